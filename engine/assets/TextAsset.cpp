@@ -8,6 +8,19 @@
 
 namespace engine {
 
+const AssetType& TextAsset::StaticAssetType() {
+  static const AssetType type{
+      "TextAsset",
+      {".bytes", ".txt", ".json", ""},
+      [](const std::vector<std::uint8_t>& bytes, const std::string&, std::string&) -> std::shared_ptr<void> {
+        return std::make_shared<std::vector<std::uint8_t>>(bytes);
+      },
+      [](const std::shared_ptr<void>& parsed, const std::string&, const std::string&, std::string&) -> std::shared_ptr<Asset> {
+        return std::make_shared<TextAsset>(std::move(*std::static_pointer_cast<std::vector<std::uint8_t>>(parsed)));
+      }};
+  return type;
+}
+
 std::optional<std::vector<std::uint8_t>> TextAsset::ReadFile(const std::string& filePath) {
   std::ifstream in(filePath, std::ios::binary);
   if (!in) return std::nullopt;
@@ -17,7 +30,7 @@ std::optional<std::vector<std::uint8_t>> TextAsset::ReadFile(const std::string& 
 }
 
 std::optional<std::vector<std::uint8_t>> TextAsset::LoadBytes(std::string_view resourcePath) {
-  auto file = ResourceRoots::Resolve(resourcePath, {".bytes", ".txt", ".json", ""});
+  auto file = ResourceRoots::Resolve(resourcePath, StaticAssetType().extensions);
   if (!file) {
     Log::Error("Resource not found: \"" + std::string(resourcePath) + "\"");
     return std::nullopt;

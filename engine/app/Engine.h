@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+class World;
+class Resources;
+class SceneLoader;
+class BackgroundWorker;
+class FrameRenderer;
+struct FrameInput;
+
+struct EngineSettings {
+  std::optional<std::uint64_t> seed;            // --seed: reproducible randomness and load hand-off
+  float fixedStepSeconds = Time::kDefaultFixedStepSeconds;
+  int maxFixedStepsPerFrame = 5;                // a long frame catches up at most this many steps
+};
+
+// The engine instance: world, clock, input, resources, scenes and the frame loop. Exactly one is
+// current at a time (tests make their own); static facades (Time, Input, ...) read the current one.
+class Engine {
+ public:
+  explicit Engine(EngineSettings settings = {});
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // Runs one frame in the engine's fixed order (see Engine.cpp).
+  void RunFrame(const FrameInput& frame);
+
+  World& GetWorld() { return *m_world; }
+  Clock& GetClock() { return m_clock; }
+  const InputState& GetInput() const { return m_input; }
+  Resources& GetResources() { return *m_resources; }
+  SceneLoader& GetScenes() { return *m_scenes; }
+  BackgroundWorker& GetWorker() { return *m_worker; }
+  const EngineSettings& Settings() const { return m_settings; }
+  // Background results are handed over at a frame that does not depend on thread timing.
+  bool DeterministicHandOff() const { return m_settings.seed.has_value(); }
+
+  // Drawing backend; none when headless.
+  void SetRenderer(FrameRenderer* renderer) { m_renderer = renderer; }
+  FrameRenderer* GetRenderer() const { return m_renderer; }
+
+  // Extra per-frame work of engine services (web requests, audio), run right after input.
+  void AddFrameService(std::function<void()> service);
+
+  // Seconds of simulation (fixed steps, updates, routines) and of drawing in the last frame.
+  double LastSimulationSeconds() const { return m_lastSimulationSeconds; }
+  double LastDrawSeconds() const { return m_lastDrawSeconds; }
+
+ private:
+  void RunFixedSteps();
+
+  EngineSettings m_settings;
+  Engine* m_previous = nullptr;
+  Clock m_clock;
+  InputState m_input;
+  std::unique_ptr<BackgroundWorker> m_worker;
+  std::unique_ptr<World> m_world;
+  std::unique_ptr<Resources> m_resources;
+  std::unique_ptr<SceneLoader> m_scenes;
+  std::vector<std::function<void()>> m_frameServices;
+  FrameRenderer* m_renderer = nullptr;
+  double m_lastSimulationSeconds = 0.0;
+  double m_lastDrawSeconds = 0.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+
+class World;
+
+// The drawing step of the frame, provided by a windowed backend.
+class FrameRenderer {
+ public:
+  virtual ~FrameRenderer() = default;
+  // Draws the world; `interpolation` in [0, 1) is how far real time is between the last two
+  // fixed steps, for smooth motion of simulated objects.
+  virtual void Render(World& world, float interpolation) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#include "engine/assets/SceneLoader.h"
+
+#include <chrono>
+
+#include "engine/app/Engine.h"
+#include "engine/assets/ResourceRoots.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/BackgroundWorker.h"
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/serialize/DocumentLoader.h"
+#include "engine/serialize/JsonDocument.h"
+
+namespace engine {
+namespace {
+
+std::string ScenePath(std::string_view name) { return "Scenes/" + std::string(name); }
+
+bool IsSceneName(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos && ResourceRoots::IsSafe(ScenePath(name));
+}
+
+}  // namespace
+
+SceneLoader::SceneLoader(Engine& engine) : m_engine(engine) {}
+
+SceneLoader::~SceneLoader() {
+  for (auto& op : m_pending)
+    if (op->m_future.valid()) op->m_future.wait();
+}
+
+SceneLoader& SceneLoader::Current() { return Engine::Current().GetScenes(); }
+
+bool SceneLoader::Exists(std::string_view name) {
+  return IsSceneName(name) && ResourceRoots::Resolve(ScenePath(name), {".json"}).has_value();
+}
+
+SceneOperation::Parsed SceneLoader::ReadAndParse(const std::string& name) {
+  SceneOperation::Parsed parsed;
+  auto file = ResourceRoots::Resolve(ScenePath(name), {".json"});
+  if (!file) {
+    parsed.error = "Scene \"" + name + "\" does not exist";
+    return parsed;
+  }
+  parsed.file = file->string();
+  auto bytes = TextAsset::ReadFile(parsed.file);
+  if (!bytes) {
+    parsed.error = parsed.file + ": cannot read the file";
+    return parsed;
+  }
+  parsed.document = JsonDocument::Parse(*bytes, parsed.file, parsed.error);
+  return parsed;
+}
+
+Scene* SceneLoader::Activate(const std::string& name, LoadSceneMode mode, SceneOperation::Parsed& parsed,
+                             std::string& error) {
+  if (!parsed.document) {
+    error = parsed.error;
+    return nullptr;
+  }
+  // Build everything first: a damaged scene leaves the loaded scenes as they were.
+  std::vector<std::unique_ptr<GameObject>> roots;
+  if (!DocumentLoader::BuildScene(*parsed.document, parsed.file, roots, error)) return nullptr;
+  World& world = m_engine.GetWorld();
+  if (mode == LoadSceneMode::Single)
+    for (Scene* loaded : world.LoadedScenes()) world.UnloadScene(*loaded);
+  Scene& scene = world.CreateScene(name);
+  if (mode == LoadSceneMode::Single || !world.ActiveScene()) world.SetActiveScene(&scene);
+  for (auto& root : roots) world.AddRoot(std::move(root), scene);
+  return &scene;
+}
+
+Scene* SceneLoader::LoadScene(std::string_view name, LoadSceneMode mode) {
+  if (!Exists(name)) {
+    Log::Error("Scene \"" + std::string(name) + "\" does not exist");
+    return nullptr;
+  }
+  auto parsed = ReadAndParse(std::string(name));
+  std::string error;
+  Scene* scene = Activate(std::string(name), mode, parsed, error);
+  if (!scene) Log::Error(error);
+  return scene;
+}
+
+std::shared_ptr<SceneOperation> SceneLoader::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+  if (!Exists(name)) {
+    Log::Error("Scene \"" + std::string(name) + "\" does not exist");
+    return nullptr;
+  }
+  auto op = std::make_shared<SceneOperation>();
+  op->m_name = std::string(name);
+  op->m_mode = mode;
+  const std::string sceneName = op->m_name;
+  op->m_future = m_engine.GetWorker().Submit([sceneName] { return ReadAndParse(sceneName); });
+  m_pending.push_back(op);
+  return op;
+}
+
+std::shared_ptr<SceneOperation> SceneLoader::UnloadSceneAsync(std::string_view name) {
+  if (!m_engine.GetWorld().FindScene(name)) {
+    Log::Error("Scene \"" + std::string(name) + "\" is not loaded");
+    return nullptr;
+  }
+  auto op = std::make_shared<SceneOperation>();
+  op->m_name = std::string(name);
+  op->m_stage = SceneOperation::Stage::Unloading;
+  op->SetProgress(0.5f);
+  m_pending.push_back(op);
+  return op;
+}
+
+void SceneLoader::Poll() {
+  const std::size_t count = m_pending.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    std::shared_ptr<SceneOperation> op = m_pending[i];
+    switch (op->m_stage) {
+      case SceneOperation::Stage::Reading:
+        if (!m_engine.DeterministicHandOff() &&
+            op->m_future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+          op->SetProgress(0.5f);
+          continue;
+        }
+        op->m_parsed = op->m_future.get();
+        op->m_stage = SceneOperation::Stage::Ready;
+        op->SetProgress(0.9f);
+        continue;  // objects are built at the next poll
+      case SceneOperation::Stage::Ready: {
+        std::string error;
+        op->m_scene = Activate(op->m_name, op->m_mode, op->m_parsed, error);
+        op->m_parsed = {};
+        m_pending[i] = nullptr;
+        if (!op->m_scene) Log::Error(error);
+        op->Finish(error);
+        break;
+      }
+      case SceneOperation::Stage::Unloading: {
+        World& world = m_engine.GetWorld();
+        Scene* scene = world.FindScene(op->m_name);
+        m_pending[i] = nullptr;
+        if (scene) world.UnloadScene(*scene);
+        op->Finish(scene ? std::string() : "Scene \"" + op->m_name + "\" is not loaded");
+        break;
+      }
+    }
+  }
+  std::erase_if(m_pending, [](const std::shared_ptr<SceneOperation>& op) { return op == nullptr; });
+}
+
+}  // namespace engine

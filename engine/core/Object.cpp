@@ -1,0 +1,24 @@
+#include "engine/core/Object.h"
+
+#include <atomic>
+
+namespace engine {
+namespace {
+std::atomic<int> g_nextInstanceId{1};
+std::shared_ptr<const void> MakeToken() { return std::make_shared<char>(0); }
+}  // namespace
+
+int Object::NextInstanceId() { return g_nextInstanceId.fetch_add(1, std::memory_order_relaxed); }
+
+Object::Object() : m_instanceId(NextInstanceId()), m_lifeToken(MakeToken()) {}
+
+Object::Object(const Object& other) : m_name(other.m_name), m_instanceId(NextInstanceId()), m_lifeToken(MakeToken()) {}
+
+Object& Object::operator=(const Object& other) {
+  m_name = other.m_name;
+  return *this;
+}
+
+Object::~Object() = default;
+
+}  // namespace engine

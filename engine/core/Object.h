@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// Base of scene objects and components: a name and a process-unique instance id.
+// Copies (template clones) get a fresh id and a fresh life token.
+class Object {
+ public:
+  Object();
+  Object(const Object& other);
+  Object& operator=(const Object& other);
+  virtual ~Object();
+
+  int GetInstanceID() const { return m_instanceId; }
+  const std::string& GetNameString() const { return m_name; }
+  void SetNameString(std::string name) { m_name = std::move(name); }
+
+  // Expires when the object is freed; Ref<T> watches it.
+  std::weak_ptr<const void> LifeToken() const { return m_lifeToken; }
+
+  static int NextInstanceId();
+
+ protected:
+  std::string m_name;
+
+ private:
+  int m_instanceId;
+  std::shared_ptr<const void> m_lifeToken;
+};
+
+}  // namespace engine

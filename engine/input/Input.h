@@ -1,0 +1,46 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/input/KeyCode.h"
+
+namespace engine {
+
+struct FrameInput;
+
+// What the input looked like at the start of this frame, derived from the platform's events.
+struct InputState {
+  bool pointerHeld = false;
+  bool pointerPressedThisFrame = false;
+  bool pointerReleasedThisFrame = false;
+  glm::vec2 pointerPosition{0.0f};
+  std::set<KeyCode> keysHeld;
+  std::set<KeyCode> keysPressedThisFrame;
+  std::set<KeyCode> keysReleasedThisFrame;
+  std::string textThisFrame;
+  int screenWidth = 720;
+  int screenHeight = 1280;
+
+  void Apply(const FrameInput& frame);
+};
+
+// The primary pointer (left mouse button or first finger), keys and screen size.
+class Input {
+ public:
+  static bool GetMouseButtonDown(int button = 0);  // pressed during this frame
+  static bool GetMouseButton(int button = 0);      // held
+  static bool GetMouseButtonUp(int button = 0);    // released during this frame
+  static glm::vec3 MousePosition();                // pixels from the bottom-left, z = 0
+  static bool GetKey(KeyCode key);
+  static bool GetKeyDown(KeyCode key);
+  static bool GetKeyUp(KeyCode key);
+  static const std::string& InputString();          // text typed this frame
+  static int ScreenWidth();
+  static int ScreenHeight();
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/input/KeyCode.h"
+
+namespace engine {
+
+// One frame's worth of input from a platform backend (the SDL window or a script).
+// Pixel positions count from the bottom-left corner of the screen, y up.
+struct PointerEvent {
+  enum class Kind { Press, Release, Move };
+  Kind kind = Kind::Move;
+  glm::vec2 position{0.0f};
+};
+
+struct KeyEvent {
+  KeyCode key = KeyCode::None;
+  bool pressed = true;  // false: released
+};
+
+struct FrameInput {
+  float deltaSeconds = 1.0f / 60.0f;  // real time since the previous frame
+  std::vector<PointerEvent> pointerEvents;
+  std::vector<KeyEvent> keyEvents;
+  std::string text;                   // UTF-8 typed this frame, for the focused input field
+  int screenWidth = 720;
+  int screenHeight = 1280;
+};
+
+}  // namespace engine

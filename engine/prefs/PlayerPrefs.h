@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Key-value player preferences kept in one small file, prefs.json, in the storage folder
+// ($XDG_DATA_HOME/bikerace/, else ~/.local/share/bikerace/, unless SetStorageDirectory says otherwise).
+//
+// Every change replaces the file atomically, so a crash mid-write leaves the old file or the new
+// one, never a torn one. A damaged file is renamed aside (prefs.json.<UTC time>.corrupt) with a
+// warning and the game goes on with defaults. A failed write logs an error, leaves the previous
+// file as it was and keeps the new values in memory; the next change or Save tries again.
+//
+// Main thread only. A key holds one value of one type; a getter of another type sees its default.
+class PlayerPrefs {
+ public:
+  // value must be UTF-8; anything else is refused with an error line.
+  static void SetString(std::string_view key, std::string_view value);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static void SetInt(std::string_view key, int value);
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static void SetFloat(std::string_view key, float value);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // Writes the values if the file does not hold them yet (after a failed write); true when the
+  // file on disk matches the values in memory afterwards.
+  static bool Save();
+
+  // Points the preferences at another folder (tests, --prefs-dir); an empty path restores the
+  // default. Drops the values in memory: the next access reads that folder's file.
+  static void SetStorageDirectory(const std::filesystem::path& directory);
+  static std::filesystem::path StorageDirectory();
+  static std::filesystem::path FilePath();
+  // $XDG_DATA_HOME/bikerace when XDG_DATA_HOME is an absolute path, else ~/.local/share/bikerace.
+  static std::filesystem::path DefaultStorageDirectory();
+};
+
+}  // namespace engine

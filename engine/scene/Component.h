@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/routines/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class FieldVisitor;
+struct ComponentType;
+class Collider;
+struct ControllerColliderHit;
+
+// Which per-frame hooks a component class overrides; only those classes join the hook's list.
+enum ComponentPhase : std::uint8_t {
+  kPhaseFixedUpdate = 1 << 0,
+  kPhaseUpdate = 1 << 1,
+  kPhaseLateUpdate = 1 << 2,
+};
+
+// A piece of behaviour or data on a scene object. Lifecycle, in the engine's frame order:
+// Awake when it first becomes active, OnEnable each time it becomes active and enabled, Start
+// before its first Update, then FixedUpdate / Update / LateUpdate, OnDisable, OnDestroy.
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  GameObject& GetGameObject() const { return *m_gameObject; }
+  Transform& GetTransform() const;
+  const std::string& GetTypeName() const;
+
+  bool IsEnabled() const { return m_enabled; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  // Designer fields: visit each by name (see FieldVisitor).
+  virtual void Describe(FieldVisitor&) {}
+
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnControllerColliderHit(const ControllerColliderHit&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  template <class T>
+  T* GetComponent() const;
+
+  // The hooks class T overrides, for the engine's per-phase lists.
+  template <class T>
+  static constexpr std::uint8_t PhasesOf() {
+    std::uint8_t mask = 0;
+    if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kPhaseFixedUpdate;
+    if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kPhaseUpdate;
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kPhaseLateUpdate;
+    return mask;
+  }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend class GameObjectCloner;
+
+  GameObject* m_gameObject = nullptr;
+  const ComponentType* m_type = nullptr;
+  bool m_enabled = true;
+  bool m_awoken = false;
+  bool m_started = false;
+  bool m_onEnableCalled = false;
+  bool m_destroyRequested = false;
+  bool m_destroyed = false;
+  bool m_queuedForStart = false;
+  // Slots in the world's per-phase lists (-1 when absent).
+  int m_listSlot[3] = {-1, -1, -1};
+};
+
+}  // namespace engine
+
+#include "engine/scene/ComponentType.h"
+#include "engine/scene/GameObject.h"

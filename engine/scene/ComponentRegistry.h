@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// Component classes by the type name that JSON documents use ("type": "GameApp").
+class ComponentRegistry {
+ public:
+  template <class T>
+  static void Register(std::string name) {
+    ComponentType& type = ComponentTypeOf<T>();
+    type.name = std::move(name);
+    Add(type);
+  }
+  static const ComponentType* Find(std::string_view name);
+  static std::vector<std::string> Names();
+
+ private:
+  static void Add(ComponentType& type);
+};
+
+}  // namespace engine

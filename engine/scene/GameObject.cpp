@@ -1,0 +1,186 @@
+#include "engine/scene/GameObject.h"
+
+#include <unordered_map>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Ref.h"
+#include "engine/log/Log.h"
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObjectCloner.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) { m_name = std::move(name); }
+
+GameObject::~GameObject() {
+  // Children and components go with their owner; the world unregistered them before.
+  m_children.clear();
+  m_components.clear();
+}
+
+namespace {
+
+Scene& ActiveOrNewScene() {
+  World& world = World::Current();
+  if (!world.ActiveScene()) world.SetActiveScene(&world.CreateScene("Untitled"));
+  return *world.ActiveScene();
+}
+
+}  // namespace
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+  auto object = std::make_unique<GameObject>(std::move(name));
+  GameObject* raw = object.get();
+  if (parent) {
+    GameObject& parentObject = parent->GetGameObject();
+    GameObjectCloner::AdoptChild(parentObject, std::move(object));
+    if (parentObject.m_live) World::Current().BringToLife(*raw);
+  } else {
+    World::Current().AddRoot(std::move(object), ActiveOrNewScene());
+  }
+  return raw;
+}
+
+GameObject* GameObject::Instantiate(const GameObject& original, Transform* parent) {
+  auto copy = GameObjectCloner::CloneDetached(original);
+  GameObject* raw = copy.get();
+  if (parent) {
+    GameObject& parentObject = parent->GetGameObject();
+    GameObjectCloner::AdoptChild(parentObject, std::move(copy));
+    raw->m_transform.MarkDirty();
+    if (parentObject.m_live) World::Current().BringToLife(*raw);
+  } else {
+    World::Current().AddRoot(std::move(copy), ActiveOrNewScene());
+  }
+  return raw;
+}
+
+GameObject* GameObject::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                                    Transform* parent) {
+  // Place before bringing to life, so Awake and OnEnable see the final pose.
+  auto copy = GameObjectCloner::CloneDetached(original);
+  GameObject* raw = copy.get();
+  if (parent) {
+    GameObject& parentObject = parent->GetGameObject();
+    GameObjectCloner::AdoptChild(parentObject, std::move(copy));
+    raw->m_transform.SetPositionAndRotation(position, rotation);
+    if (parentObject.m_live) World::Current().BringToLife(*raw);
+  } else {
+    raw->m_transform.SetLocalPosition(position);
+    raw->m_transform.SetLocalRotation(rotation);
+    World::Current().AddRoot(std::move(copy), ActiveOrNewScene());
+  }
+  return raw;
+}
+
+void GameObject::Destroy(GameObject* object) {
+  if (object && object->m_live) World::Current().RequestDestroy(*object);
+}
+void GameObject::Destroy(Component* component) {
+  if (component && component->m_gameObject && component->m_gameObject->m_live) World::Current().RequestDestroy(*component);
+}
+void GameObject::DestroyImmediate(GameObject* object) {
+  if (object && object->m_live) World::Current().DestroyNow(*object);
+}
+void GameObject::DestroyImmediate(Component* component) {
+  if (component && component->m_gameObject && component->m_gameObject->m_live) World::Current().DestroyNow(*component);
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* object) {
+  if (!object || !object->m_live) return;
+  World& world = World::Current();
+  if (object->m_parent) object->m_transform.SetParent(nullptr, true);
+  Scene* from = object->m_scene;
+  Scene& to = world.DontDestroyOnLoadScene();
+  if (from == &to) return;
+  for (auto it = from->m_roots.begin(); it != from->m_roots.end(); ++it) {
+    if (it->get() == object) {
+      to.m_roots.push_back(std::move(*it));
+      from->m_roots.erase(it);
+      object->m_scene = &to;
+      return;
+    }
+  }
+}
+
+void GameObject::SetActive(bool active) {
+  if (m_activeSelf == active) return;
+  m_activeSelf = active;
+  if (m_live) UpdateActiveInHierarchy(m_parent ? m_parent->m_activeInHierarchy : true);
+  else m_activeInHierarchy = (m_parent ? m_parent->m_activeInHierarchy : true) && active;
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+  const bool now = parentActive && m_activeSelf;
+  if (now == m_activeInHierarchy) return;
+  m_activeInHierarchy = now;
+  World& world = World::Current();
+  for (std::size_t i = 0; i < m_components.size(); ++i) {
+    Component& component = *m_components[i];
+    if (component.m_destroyed) continue;
+    if (now) world.ActivateComponent(component);
+    else world.DeactivateComponent(component);
+  }
+  for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->UpdateActiveInHierarchy(now);
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    Log::Error("GameObject \"" + m_name + "\": layer " + std::to_string(layer) + " is outside 0-31");
+    return;
+  }
+  m_layer = layer;
+}
+
+Scene* GameObject::GetScene() const {
+  const GameObject* root = this;
+  while (root->m_parent) root = root->m_parent;
+  return root->m_scene;
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+  for (const auto& child : m_children)
+    if (child->m_name == name && !child->m_destroying) return child.get();
+  return nullptr;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+  const GameObject* current = this;
+  std::size_t start = 0;
+  while (current && start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (!part.empty()) current = current->FindChild(part);
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  if (current == this) return nullptr;  // an empty path names no child
+  return const_cast<GameObject*>(current);
+}
+
+Component* GameObject::AddComponentByType(std::string_view typeName) {
+  const ComponentType* type = ComponentRegistry::Find(typeName);
+  if (!type || !type->create) {
+    Log::Error("AddComponent: unknown component type \"" + std::string(typeName) + "\"");
+    return nullptr;
+  }
+  return AttachComponent(type->create(), *type);
+}
+
+Component* GameObject::AttachComponent(std::unique_ptr<Component> component, const ComponentType& type) {
+  Component* raw = component.get();
+  raw->m_gameObject = this;
+  raw->m_type = &type;
+  m_components.push_back(std::move(component));
+  if (m_live) {
+    World& world = World::Current();
+    world.RegisterComponent(*raw);
+    if (m_activeInHierarchy) world.ActivateComponent(*raw);
+  }
+  return raw;
+}
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include "engine/scene/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+Transform* Transform::GetParent() const { return m_owner->m_parent ? &m_owner->m_parent->m_transform : nullptr; }
+
+int Transform::ChildCount() const { return static_cast<int>(m_owner->m_children.size()); }
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return &m_owner->m_children[index]->m_transform;
+}
+
+namespace {
+std::vector<std::unique_ptr<GameObject>>& SiblingList(GameObject& object) {
+  if (object.GetParent()) return const_cast<std::vector<std::unique_ptr<GameObject>>&>(object.GetParent()->Children());
+  return const_cast<std::vector<std::unique_ptr<GameObject>>&>(object.GetScene()->Roots());
+}
+}  // namespace
+
+int Transform::GetSiblingIndex() const {
+  if (!m_owner->m_parent && !m_owner->GetScene()) return 0;
+  auto& siblings = SiblingList(*m_owner);
+  for (std::size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == m_owner) return static_cast<int>(i);
+  return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!m_owner->m_parent && !m_owner->GetScene()) return;
+  auto& siblings = SiblingList(*m_owner);
+  const int from = GetSiblingIndex();
+  index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
+  auto moving = std::move(siblings[from]);
+  siblings.erase(siblings.begin() + from);
+  siblings.insert(siblings.begin() + index, std::move(moving));
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  GameObject* found = m_owner->Find(path);
+  return found ? &found->GetTransform() : nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->GetParent())
+    if (t == &ancestor) return true;
+  return false;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  GameObject* self = m_owner;
+  GameObject* newParent = parent ? &parent->GetGameObject() : nullptr;
+  if (newParent == self->m_parent) return;
+  if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+
+  const glm::mat4 world = LocalToWorldMatrix();
+  Scene* scene = self->GetScene();
+
+  // Take ownership out of the old container.
+  std::unique_ptr<GameObject> owned;
+  auto& from = self->m_parent ? self->m_parent->m_children : scene->m_roots;
+  for (auto it = from.begin(); it != from.end(); ++it) {
+    if (it->get() == self) {
+      owned = std::move(*it);
+      from.erase(it);
+      break;
+    }
+  }
+  if (!owned) return;
+
+  if (newParent) {
+    newParent->m_children.push_back(std::move(owned));
+    self->m_parent = newParent;
+    self->m_scene = nullptr;
+  } else {
+    self->m_parent = nullptr;
+    self->m_scene = scene;
+    scene->m_roots.push_back(std::move(owned));
+  }
+
+  if (worldPositionStays) {
+    const glm::mat4 parentWorld = newParent ? newParent->m_transform.LocalToWorldMatrix() : glm::mat4(1.0f);
+    const glm::mat4 local = glm::inverse(parentWorld) * world;
+    glm::vec3 scale, translation, skew;
+    glm::vec4 perspective;
+    glm::quat rotation;
+    if (glm::decompose(local, scale, rotation, translation, skew, perspective)) {
+      m_localPosition = translation;
+      m_localRotation = glm::normalize(rotation);
+      m_localScale = scale;
+    }
+  }
+  MarkDirty();
+  if (self->m_live) self->UpdateActiveInHierarchy(newParent ? newParent->ActiveInHierarchy() : true);
+}
+
+glm::vec3 Transform::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(m_localRotation)); }
+
+void Transform::SetLocalPosition(const glm::vec3& position) {
+  m_localPosition = position;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const glm::quat& rotation) {
+  m_localRotation = rotation;
+  MarkDirty();
+}
+void Transform::SetLocalScale(const glm::vec3& scale) {
+  m_localScale = scale;
+  MarkDirty();
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(glm::quat(glm::radians(degrees))); }
+
+const glm::mat4& Transform::LocalToWorldMatrix() const {
+  if (m_dirty) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                      glm::scale(glm::mat4(1.0f), m_localScale);
+    const Transform* parent = GetParent();
+    m_localToWorld = parent ? parent->LocalToWorldMatrix() * local : local;
+    m_dirty = false;
+  }
+  return m_localToWorld;
+}
+
+glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+
+glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+
+glm::quat Transform::Rotation() const {
+  glm::quat rotation = m_localRotation;
+  for (const Transform* p = GetParent(); p; p = p->GetParent()) rotation = p->m_localRotation * rotation;
+  return rotation;
+}
+
+glm::vec3 Transform::LossyScale() const {
+  glm::vec3 scale = m_localScale;
+  for (const Transform* p = GetParent(); p; p = p->GetParent()) scale *= p->m_localScale;
+  return scale;
+}
+
+glm::vec3 Transform::EulerAngles() const { return glm::degrees(glm::eulerAngles(Rotation())); }
+
+void Transform::SetPosition(const glm::vec3& position) {
+  const Transform* parent = GetParent();
+  SetLocalPosition(parent ? glm::vec3(glm::inverse(parent->LocalToWorldMatrix()) * glm::vec4(position, 1.0f)) : position);
+}
+
+void Transform::SetRotation(const glm::quat& rotation) {
+  const Transform* parent = GetParent();
+  SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * rotation : rotation);
+}
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(glm::quat(glm::radians(degrees))); }
+
+void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+  const glm::vec3 forward = target - Position();
+  if (glm::dot(forward, forward) < 1e-12f) return;
+  const glm::vec3 f = glm::normalize(forward);
+  glm::vec3 up = worldUp;
+  if (glm::length(glm::cross(up, f)) < 1e-6f) up = std::abs(f.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+  const glm::vec3 r = glm::normalize(glm::cross(up, f));
+  const glm::vec3 u = glm::cross(f, r);
+  glm::mat3 basis(r, u, f);  // columns: x = right, y = up, z = forward
+  SetRotation(glm::normalize(glm::quat_cast(basis)));
+}
+
+void Transform::Translate(const glm::vec3& worldOffset) { SetPosition(Position() + worldOffset); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+  return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+
+void Transform::MarkDirty() {
+  ++m_version;
+  m_dirty = true;
+  for (auto& child : m_owner->m_children) child->m_transform.MarkDirty();
+}
+
+}  // namespace engine

@@ -1,0 +1,272 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+#include "engine/app/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+namespace {
+constexpr int kPhaseIndexFixed = 0;
+constexpr int kPhaseIndexUpdate = 1;
+constexpr int kPhaseIndexLate = 2;
+}  // namespace
+
+World::World() {
+  m_scenes.push_back(std::make_unique<Scene>(*this, "DontDestroyOnLoad", 0));
+  m_dontDestroyScene = m_scenes.back().get();
+}
+
+World::~World() {
+  m_routines.Clear();
+  // OnDestroy reaches every component at shutdown, as it would at a scene unload.
+  for (auto& scene : m_scenes) {
+    auto roots = scene->GetRootGameObjects();
+    for (GameObject* root : roots) DestroyNow(*root);
+  }
+  FlushDestroyQueue();
+  m_routines.Clear();
+}
+
+World& World::Current() { return Engine::Current().GetWorld(); }
+
+Scene& World::CreateScene(std::string name) {
+  m_scenes.push_back(std::make_unique<Scene>(*this, std::move(name), m_nextSceneHandle++));
+  Scene& scene = *m_scenes.back();
+  if (!m_activeScene) m_activeScene = &scene;
+  return scene;
+}
+
+Scene* World::FindScene(std::string_view name) const {
+  for (const auto& scene : m_scenes)
+    if (scene.get() != m_dontDestroyScene && scene->GetName() == name) return scene.get();
+  return nullptr;
+}
+
+std::vector<Scene*> World::LoadedScenes() const {
+  std::vector<Scene*> scenes;
+  for (const auto& scene : m_scenes)
+    if (scene.get() != m_dontDestroyScene) scenes.push_back(scene.get());
+  return scenes;
+}
+
+void World::UnloadScene(Scene& scene) {
+  if (&scene == m_dontDestroyScene) return;
+  scene.m_loaded = false;
+  auto roots = scene.GetRootGameObjects();
+  for (GameObject* root : roots) DestroyNow(*root);
+  auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](auto& s) { return s.get() == &scene; });
+  if (it == m_scenes.end()) return;
+  if (m_activeScene == &scene) m_activeScene = nullptr;
+  m_scenes.erase(it);
+  if (!m_activeScene)
+    for (auto& s : m_scenes)
+      if (s.get() != m_dontDestroyScene) {
+        m_activeScene = s.get();
+        break;
+      }
+}
+
+GameObject* World::AddRoot(std::unique_ptr<GameObject> root, Scene& scene) {
+  GameObject* raw = root.get();
+  root->m_parent = nullptr;
+  root->m_scene = &scene;
+  root->m_transform.MarkDirty();
+  scene.m_roots.push_back(std::move(root));
+  BringToLife(*raw);
+  return raw;
+}
+
+void World::BringToLife(GameObject& object) {
+  object.ForEachInTree([&](GameObject& each) {
+    if (each.m_live) return;
+    each.m_live = true;
+    for (auto& component : each.m_components) RegisterComponent(*component);
+  });
+  // Activation, object by object, parents first; a hook may add objects or components meanwhile.
+  struct Activate {
+    World& world;
+    void operator()(GameObject& each, bool parentActive) {
+      each.m_activeInHierarchy = parentActive && each.m_activeSelf;
+      if (each.m_activeInHierarchy)
+        for (std::size_t i = 0; i < each.m_components.size(); ++i)
+          if (!each.m_components[i]->m_destroyed) world.ActivateComponent(*each.m_components[i]);
+      for (std::size_t i = 0; i < each.m_children.size(); ++i) (*this)(*each.m_children[i], each.m_activeInHierarchy);
+    }
+  };
+  Activate{*this}(object, object.m_parent ? object.m_parent->m_activeInHierarchy : true);
+}
+
+void World::RegisterComponent(Component& component) {
+  const std::uint8_t phases = component.m_type ? component.m_type->phases : 0;
+  for (int i = 0; i < 3; ++i) {
+    if (!(phases & (1 << i)) || component.m_listSlot[i] >= 0) continue;
+    component.m_listSlot[i] = static_cast<int>(m_phaseLists[i].size());
+    m_phaseLists[i].push_back(&component);
+  }
+}
+
+void World::UnregisterComponent(Component& component) {
+  for (int i = 0; i < 3; ++i) {
+    const int slot = component.m_listSlot[i];
+    if (slot < 0) continue;
+    m_phaseLists[i][slot] = nullptr;
+    component.m_listSlot[i] = -1;
+    ++m_phaseHoles[i];
+    if (m_phaseDepth[i] == 0) Compact(i);
+  }
+}
+
+void World::Compact(int phaseIndex) {
+  if (m_phaseHoles[phaseIndex] == 0) return;
+  auto& list = m_phaseLists[phaseIndex];
+  std::size_t out = 0;
+  for (std::size_t in = 0; in < list.size(); ++in) {
+    if (!list[in]) continue;
+    list[in]->m_listSlot[phaseIndex] = static_cast<int>(out);
+    list[out++] = list[in];
+  }
+  list.resize(out);
+  m_phaseHoles[phaseIndex] = 0;
+}
+
+void World::ActivateComponent(Component& component) {
+  if (component.m_destroyed) return;
+  if (!component.m_awoken) {
+    component.m_awoken = true;
+    component.Awake();
+  }
+  if (component.m_destroyed || !component.m_enabled || component.m_onEnableCalled) return;
+  if (!component.m_gameObject->m_activeInHierarchy) return;
+  component.m_onEnableCalled = true;
+  component.OnEnable();
+  if (!component.m_started && !component.m_queuedForStart) {
+    component.m_queuedForStart = true;
+    m_startQueue.emplace_back(&component);
+  }
+}
+
+void World::DeactivateComponent(Component& component) {
+  if (!component.m_onEnableCalled) return;
+  component.m_onEnableCalled = false;
+  component.OnDisable();
+}
+
+void World::RunStarts() {
+  // Start may create objects whose Start must also run before their first Update.
+  for (int round = 0; round < 64 && !m_startQueue.empty(); ++round) {
+    std::vector<Ref<Component>> queue;
+    queue.swap(m_startQueue);
+    for (auto& ref : queue) {
+      Component* component = ref.Get();
+      if (!component) continue;
+      component->m_queuedForStart = false;
+      if (component->m_started || !component->IsActiveAndEnabled()) continue;
+      component->m_started = true;
+      component->Start();
+    }
+  }
+}
+
+template <class F>
+void World::RunPhase(int phaseIndex, F&& call) {
+  ++m_phaseDepth[phaseIndex];
+  auto& list = m_phaseLists[phaseIndex];
+  const std::size_t count = list.size();  // components added meanwhile wait for the next frame
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* component = list[i];
+    if (component && component->m_started && component->m_enabled && component->m_gameObject->m_activeInHierarchy)
+      call(*component);
+  }
+  if (--m_phaseDepth[phaseIndex] == 0) Compact(phaseIndex);
+}
+
+void World::RunFixedUpdate() {
+  RunPhase(kPhaseIndexFixed, [](Component& c) { c.FixedUpdate(); });
+}
+void World::RunUpdate() {
+  RunPhase(kPhaseIndexUpdate, [](Component& c) { c.Update(); });
+}
+void World::RunLateUpdate() {
+  RunPhase(kPhaseIndexLate, [](Component& c) { c.LateUpdate(); });
+}
+
+std::size_t World::LiveComponentCount(int phaseIndex) const {
+  std::size_t n = 0;
+  for (Component* c : m_phaseLists[phaseIndex]) n += c != nullptr;
+  return n;
+}
+
+void World::RequestDestroy(GameObject& object) {
+  if (object.m_destroyRequested) return;
+  object.m_destroyRequested = true;
+  m_destroyObjects.emplace_back(&object);
+}
+
+void World::RequestDestroy(Component& component) {
+  if (component.m_destroyRequested) return;
+  component.m_destroyRequested = true;
+  m_destroyComponents.emplace_back(&component);
+}
+
+void World::FlushDestroyQueue() {
+  // OnDestroy may ask for more destruction; finish it within this frame.
+  for (int round = 0; round < 64 && (!m_destroyObjects.empty() || !m_destroyComponents.empty()); ++round) {
+    std::vector<Ref<Component>> components;
+    components.swap(m_destroyComponents);
+    for (auto& ref : components)
+      if (Component* c = ref.Get()) DestroyNow(*c);
+    std::vector<Ref<GameObject>> objects;
+    objects.swap(m_destroyObjects);
+    for (auto& ref : objects)
+      if (GameObject* o = ref.Get()) DestroyNow(*o);
+  }
+}
+
+void World::DestroyNow(Component& component) {
+  if (component.m_destroyed) return;
+  GameObject& owner = *component.m_gameObject;
+  if (owner.m_destroying) return;  // goes with its object
+  DeactivateComponent(component);
+  component.m_destroyed = true;
+  if (component.m_awoken) component.OnDestroy();
+  UnregisterComponent(component);
+  auto& list = owner.m_components;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; });
+  if (it != list.end()) list.erase(it);
+}
+
+void World::DestroyNow(GameObject& object) {
+  if (object.m_destroying) return;
+  object.ForEachInTree([](GameObject& each) { each.m_destroying = true; });
+  // OnDisable for what was active, then OnDestroy for what had woken, parents first.
+  object.ForEachInTree([&](GameObject& each) {
+    for (std::size_t i = 0; i < each.m_components.size(); ++i) DeactivateComponent(*each.m_components[i]);
+  });
+  object.ForEachInTree([&](GameObject& each) {
+    for (std::size_t i = 0; i < each.m_components.size(); ++i) {
+      Component& c = *each.m_components[i];
+      if (c.m_destroyed) continue;
+      c.m_destroyed = true;
+      if (c.m_awoken) c.OnDestroy();
+    }
+  });
+  object.ForEachInTree([&](GameObject& each) {
+    for (auto& c : each.m_components) UnregisterComponent(*c);
+    each.m_live = false;
+  });
+  // Free it: take it out of its owner's list.
+  std::vector<std::unique_ptr<GameObject>>* owner = nullptr;
+  if (object.m_parent) owner = &object.m_parent->m_children;
+  else if (object.m_scene) owner = &object.m_scene->m_roots;
+  if (owner) {
+    auto it = std::find_if(owner->begin(), owner->end(), [&](auto& o) { return o.get() == &object; });
+    if (it != owner->end()) {
+      std::unique_ptr<GameObject> doomed = std::move(*it);
+      owner->erase(it);
+      doomed.reset();
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/routines/RoutineScheduler.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+// Every live scene object: the loaded scenes, the per-phase hook lists, the start queue, the
+// deferred destruction queue and the routines. One per engine.
+class World {
+ public:
+  World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  static World& Current();
+
+  Scene& CreateScene(std::string name);
+  Scene* ActiveScene() const { return m_activeScene; }
+  void SetActiveScene(Scene* scene) { m_activeScene = scene; }
+  Scene* FindScene(std::string_view name) const;
+  std::vector<Scene*> LoadedScenes() const;  // without the DontDestroyOnLoad scene
+  Scene& DontDestroyOnLoadScene() { return *m_dontDestroyScene; }
+  // Destroys the scene's objects at once and forgets the scene.
+  void UnloadScene(Scene& scene);
+
+  // Takes a not-yet-live tree into `scene` as a root and brings it to life: every component joins
+  // its hook lists, then Awake and OnEnable run object by object, depth first.
+  GameObject* AddRoot(std::unique_ptr<GameObject> root, Scene& scene);
+  void BringToLife(GameObject& object);
+
+  void RunStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+  void RunRoutines() { m_routines.RunFrame(); }
+  void FlushDestroyQueue();
+
+  void RequestDestroy(GameObject& object);
+  void RequestDestroy(Component& component);
+  void DestroyNow(GameObject& object);
+  void DestroyNow(Component& component);
+
+  RoutineScheduler& Routines() { return m_routines; }
+  std::size_t LiveComponentCount(int phaseIndex) const;
+
+  // Lifecycle plumbing used by GameObject and Component.
+  void RegisterComponent(Component& component);
+  void UnregisterComponent(Component& component);
+  void ActivateComponent(Component& component);    // awake if needed, OnEnable if enabled
+  void DeactivateComponent(Component& component);  // OnDisable if it had OnEnable
+
+ private:
+  template <class F>
+  void RunPhase(int phaseIndex, F&& call);
+  void Compact(int phaseIndex);
+
+  std::vector<std::unique_ptr<Scene>> m_scenes;
+  Scene* m_activeScene = nullptr;
+  Scene* m_dontDestroyScene = nullptr;
+  int m_nextSceneHandle = 1;
+
+  std::array<std::vector<Component*>, 3> m_phaseLists;
+  std::array<int, 3> m_phaseHoles{};
+  std::array<int, 3> m_phaseDepth{};
+  std::vector<Ref<Component>> m_startQueue;
+  std::vector<Ref<GameObject>> m_destroyObjects;
+  std::vector<Ref<Component>> m_destroyComponents;
+  RoutineScheduler m_routines;
+};
+
+}  // namespace engine

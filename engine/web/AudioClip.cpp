@@ -1,0 +1,104 @@
+#include "engine/web/AudioClip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+
+namespace {
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view signature) {
+  return bytes.size() >= at + signature.size() && std::memcmp(bytes.data() + at, signature.data(), signature.size()) == 0;
+}
+
+bool MatchesType(std::span<const std::uint8_t> bytes, AudioType type) {
+  switch (type) {
+    case AudioType::Unknown: return true;
+    case AudioType::Wav: return StartsWith(bytes, 0, "RIFF") && StartsWith(bytes, 8, "WAVE");
+    case AudioType::Aiff: return StartsWith(bytes, 0, "FORM") && (StartsWith(bytes, 8, "AIFF") || StartsWith(bytes, 8, "AIFC"));
+    case AudioType::OggVorbis: return StartsWith(bytes, 0, "OggS");
+    case AudioType::Flac: return StartsWith(bytes, 0, "fLaC");
+    case AudioType::Mpeg:
+      // An ID3 tag, or straight into an MPEG frame sync.
+      return StartsWith(bytes, 0, "ID3") || (bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0);
+  }
+  return false;
+}
+
+const char* TypeName(AudioType type) {
+  switch (type) {
+    case AudioType::Unknown: return "audio";
+    case AudioType::Wav: return "WAV";
+    case AudioType::Aiff: return "AIFF";
+    case AudioType::OggVorbis: return "Ogg Vorbis";
+    case AudioType::Mpeg: return "MPEG";
+    case AudioType::Flac: return "FLAC";
+  }
+  return "audio";
+}
+
+bool OpenMixer() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+int BytesPerSample(Uint16 format) { return static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8); }
+
+}  // namespace
+
+bool AudioClip::EnsureMixerOpen(std::string* error) {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) != 0) return true;
+  if (OpenMixer()) return true;
+  // No sound device (a server, a container): the dummy driver mixes into nothing, so clips still
+  // decode and play on time.
+  const std::string reason = SDL_GetError();
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  if (OpenMixer()) {
+    Log::Info("Audio: no sound device (" + reason + "), using the dummy audio driver");
+    return true;
+  }
+  if (error) *error = std::string("the audio mixer could not be opened: ") + SDL_GetError();
+  return false;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> encoded, AudioType type,
+                                             std::string* error) {
+  auto fail = [error](std::string text) -> std::shared_ptr<AudioClip> {
+    if (error) *error = std::move(text);
+    return nullptr;
+  };
+  if (encoded.empty()) return fail("audio clip is empty");
+  if (!MatchesType(encoded, type)) return fail(std::string("the bytes are not a ") + TypeName(type) + " file");
+  std::string mixerError;
+  if (!EnsureMixerOpen(&mixerError)) return fail(mixerError);
+  if (encoded.size() > static_cast<std::size_t>(INT32_MAX)) return fail("audio clip is too large");
+
+  SDL_RWops* stream = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+  if (!stream) return fail(std::string("audio clip could not be read: ") + SDL_GetError());
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
+  if (!chunk) return fail(std::string(TypeName(type)) + " clip could not be decoded: " + Mix_GetError());
+
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  const double bytesPerSecond = static_cast<double>(frequency) * channels * BytesPerSample(format);
+  const double length = bytesPerSecond > 0.0 ? chunk->alen / bytesPerSecond : 0.0;
+  return std::shared_ptr<AudioClip>(new AudioClip(chunk, length));
+}
+
+AudioClip::~AudioClip() { Mix_FreeChunk(static_cast<Mix_Chunk*>(m_chunk)); }
+
+std::uint32_t AudioClip::SampleBytes() const { return static_cast<Mix_Chunk*>(m_chunk)->alen; }
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace engine {
+
+// Audio file formats a clip can be decoded from. Unknown lets the decoder tell by the bytes;
+// any other value is also checked against the file's signature.
+enum class AudioType { Unknown, Wav, Aiff, OggVorbis, Mpeg, Flac };
+
+// A sound decoded into the mixer's output format, ready for an audio player. Owns its samples.
+class AudioClip {
+ public:
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  // Decodes a whole audio file held in memory. Opens the mixer first if nobody has (with SDL's
+  // dummy driver when there is no sound device). Fails with a clear error on damaged bytes.
+  static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> encoded, AudioType type,
+                                           std::string* error = nullptr);
+
+  // Opens SDL's audio and the mixer for the process if nobody has yet: the default device, else
+  // the dummy driver. False (with the reason) only if even that fails. Main thread only.
+  static bool EnsureMixerOpen(std::string* error = nullptr);
+
+  double LengthSeconds() const { return m_lengthSeconds; }
+  // Size of the decoded samples in the mixer's format.
+  std::uint32_t SampleBytes() const;
+  // The mixer's chunk (a Mix_Chunk*) for the engine's audio players; never null.
+  void* NativeChunk() const { return m_chunk; }
+
+ private:
+  AudioClip(void* chunk, double lengthSeconds) : m_chunk(chunk), m_lengthSeconds(lengthSeconds) {}
+
+  void* m_chunk;
+  double m_lengthSeconds;
+};
+
+}  // namespace engine
