@@ -267,9 +267,11 @@ bool ReplaceFile(const fs::path& directory, const fs::path& target, const std::s
 
   // The rename is only durable once the folder is synced; the file itself is already in place.
   const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0 || ::fsync(dirFd) != 0)
+  if (dirFd < 0 || ::fsync(dirFd) != 0) {
+    const int saved = errno;
     Log::Error("PlayerPrefs: could not sync the folder " + directory.string() + " after saving (" +
-               ErrnoText(errno) + ")");
+               ErrnoText(saved) + ")");
+  }
   if (dirFd >= 0) ::close(dirFd);
   return true;
 }
@@ -317,7 +319,8 @@ void RemoveStaleTemporaries(const fs::path& directory) {
   std::error_code ec;
   for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.rfind(kTempPrefix, 0) == 0) fs::remove(it->path(), ec);
+    std::error_code removeError;  // one that cannot be removed must not end the scan
+    if (name.rfind(kTempPrefix, 0) == 0) fs::remove(it->path(), removeError);
   }
 }
 
