@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// How one run of the program goes, from the command line.
+struct RunOptions {
+  bool headless = false;
+  std::int64_t frames = -1;         // -1: until the window closes (windowed) or 600 (headless)
+  float frameTime = 1.0f / 60.0f;   // seconds per headless frame
+  std::optional<std::uint64_t> seed;
+  std::string logLevel = "info";
+  std::string resources;            // an extra resource root searched first
+  std::string prefsDir;             // where the player preferences live
+  std::string scene = "Boot";
+  std::string inputScript;          // JSON script of taps, keys and text for headless runs
+  int windowWidth = 720;
+  int windowHeight = 1280;
+};
+
+// Parses argv; on --help or an error prints and returns the exit code to end with.
+std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& options);

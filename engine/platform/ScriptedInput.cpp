@@ -1,0 +1,116 @@
+#include "engine/platform/ScriptedInput.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+namespace {
+
+std::optional<KeyCode> KeyByName(const std::string& name) {
+  static const std::map<std::string, KeyCode> kNames = {
+      {"Backspace", KeyCode::Backspace}, {"Return", KeyCode::Return}, {"Escape", KeyCode::Escape},
+      {"Space", KeyCode::Space},         {"Tab", KeyCode::Tab},       {"Left", KeyCode::LeftArrow},
+      {"Right", KeyCode::RightArrow},    {"Up", KeyCode::UpArrow},    {"Down", KeyCode::DownArrow},
+      {"F3", KeyCode::F3}};
+  if (auto it = kNames.find(name); it != kNames.end()) return it->second;
+  if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+    return static_cast<KeyCode>(name[0]);
+  return std::nullopt;
+}
+
+}  // namespace
+
+void ScriptedInput::AddPointer(std::int64_t frame, PointerEvent event) { m_frames[frame].pointer.push_back(event); }
+
+void ScriptedInput::Tap(std::int64_t frame, glm::vec2 position, int holdFrames) {
+  AddPointer(frame, {PointerEvent::Kind::Press, position});
+  AddPointer(frame + std::max(0, holdFrames), {PointerEvent::Kind::Release, position});
+}
+
+void ScriptedInput::AddKey(std::int64_t frame, KeyCode key, bool pressed) { m_frames[frame].keys.push_back({key, pressed}); }
+
+void ScriptedInput::AddText(std::int64_t frame, const std::string& utf8) { m_frames[frame].text += utf8; }
+
+void ScriptedInput::Fill(std::int64_t frameNumber, FrameInput& frame) const {
+  auto it = m_frames.find(frameNumber);
+  if (it == m_frames.end()) return;
+  frame.pointerEvents.insert(frame.pointerEvents.end(), it->second.pointer.begin(), it->second.pointer.end());
+  frame.keyEvents.insert(frame.keyEvents.end(), it->second.keys.begin(), it->second.keys.end());
+  frame.text += it->second.text;
+}
+
+std::optional<ScriptedInput> ScriptedInput::FromJsonFile(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot open the input script";
+    return std::nullopt;
+  }
+  nlohmann::json script;
+  try {
+    script = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    error = path + ": malformed JSON at byte " + std::to_string(e.byte);
+    return std::nullopt;
+  }
+  if (!script.is_array()) {
+    error = path + ": an input script is an array of events";
+    return std::nullopt;
+  }
+  ScriptedInput input;
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    const auto& entry = script[i];
+    const std::string where = path + ": event " + std::to_string(i);
+    if (!entry.is_object() || !entry.contains("frame") || !entry["frame"].is_number_integer()) {
+      error = where + ": needs an integer \"frame\"";
+      return std::nullopt;
+    }
+    const std::int64_t frame = entry["frame"].get<std::int64_t>();
+    auto point = [&](const char* key, glm::vec2& out) {
+      const auto& p = entry[key];
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) return false;
+      out = {p[0].get<float>(), p[1].get<float>()};
+      return true;
+    };
+    glm::vec2 position{0.0f};
+    bool known = false;
+    for (const char* kind : {"tap", "press", "release", "move"}) {
+      if (!entry.contains(kind)) continue;
+      known = true;
+      if (!point(kind, position)) {
+        error = where + ": \"" + kind + "\" needs [x, y]";
+        return std::nullopt;
+      }
+      const std::string k = kind;
+      if (k == "tap") input.Tap(frame, position);
+      else if (k == "press") input.AddPointer(frame, {PointerEvent::Kind::Press, position});
+      else if (k == "release") input.AddPointer(frame, {PointerEvent::Kind::Release, position});
+      else input.AddPointer(frame, {PointerEvent::Kind::Move, position});
+    }
+    if (entry.contains("text")) {
+      known = true;
+      if (!entry["text"].is_string()) {
+        error = where + ": \"text\" needs a string";
+        return std::nullopt;
+      }
+      input.AddText(frame, entry["text"].get<std::string>());
+    }
+    if (entry.contains("key")) {
+      known = true;
+      auto key = entry["key"].is_string() ? KeyByName(entry["key"].get<std::string>()) : std::nullopt;
+      if (!key) {
+        error = where + ": unknown key";
+        return std::nullopt;
+      }
+      input.AddKey(frame, *key, true);
+      input.AddKey(frame + 1, *key, false);
+    }
+    if (!known) {
+      error = where + ": no tap, press, release, move, text or key";
+      return std::nullopt;
+    }
+  }
+  return input;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/platform/FrameInput.h"
+
+namespace engine {
+
+// Input for headless runs, keyed by frame number (0 = the first frame).
+class ScriptedInput {
+ public:
+  void AddPointer(std::int64_t frame, PointerEvent event);
+  // A press at `frame` and a release at frame + holdFrames, both at `position`.
+  void Tap(std::int64_t frame, glm::vec2 position, int holdFrames = 1);
+  void AddKey(std::int64_t frame, KeyCode key, bool pressed);
+  void AddText(std::int64_t frame, const std::string& utf8);
+
+  // Adds this frame's scripted events to `frame`.
+  void Fill(std::int64_t frameNumber, FrameInput& frame) const;
+  bool Empty() const { return m_frames.empty(); }
+
+  // Reads a JSON script: [{"frame": 10, "tap": [x, y]}, {"frame": 12, "text": "Bob"},
+  // {"frame": 13, "key": "Backspace"}, {"frame": 20, "press": [x, y]}, {"frame": 30, "release": [x, y]},
+  // {"frame": 25, "move": [x, y]}]. nullopt and `error` on a damaged file.
+  static std::optional<ScriptedInput> FromJsonFile(const std::string& path, std::string& error);
+
+ private:
+  struct FrameEvents {
+    std::vector<PointerEvent> pointer;
+    std::vector<KeyEvent> keys;
+    std::string text;
+  };
+  std::map<std::int64_t, FrameEvents> m_frames;
+};
+
+}  // namespace engine
