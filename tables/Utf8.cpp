@@ -1,0 +1,76 @@
+#include "tables/Utf8.h"
+
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+// Length of the well-formed sequence at `i`, or 0 with `subpart` set to how many bytes form the
+// maximal subpart that one replacement character stands for.
+std::size_t SequenceAt(const std::uint8_t* s, std::size_t size, std::size_t i, std::size_t& subpart) {
+  const std::uint8_t lead = s[i];
+  subpart = 1;
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;        // no overlong forms
+    else if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    else if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (i + k >= size) return 0;
+    const std::uint8_t b = s[i + k];
+    const bool ok = k == 1 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
+    if (!ok) return 0;
+    subpart = k + 1;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string Utf8::Decode(const std::uint8_t* bytes, std::size_t size) {
+  std::string text;
+  text.reserve(size);
+  std::size_t i = 0;
+  while (i < size) {
+    // Runs of ASCII are the common case of every table; copy them without looking closer.
+    std::size_t run = i;
+    while (run < size && bytes[run] < 0x80) ++run;
+    text.append(reinterpret_cast<const char*>(bytes + i), run - i);
+    i = run;
+    if (i >= size) break;
+    std::size_t subpart = 1;
+    const std::size_t length = SequenceAt(bytes, size, i, subpart);
+    if (length > 0) {
+      text.append(reinterpret_cast<const char*>(bytes + i), length);
+      i += length;
+    } else {
+      text.append(kReplacement);
+      i += subpart;
+    }
+  }
+  return text;
+}
+
+std::size_t Utf8::FirstInvalid(std::string_view text) {
+  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t subpart = 1;
+    const std::size_t length = SequenceAt(s, text.size(), i, subpart);
+    if (length == 0) return i;
+    i += length;
+  }
+  return text.size();
+}
+
+bool Utf8::IsValid(std::string_view text) { return FirstInvalid(text) == text.size(); }
