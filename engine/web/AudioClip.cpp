@@ -79,7 +79,7 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> encod
     return nullptr;
   };
   if (encoded.empty()) return fail("audio clip is empty");
-  if (!MatchesType(encoded, type)) return fail(std::string("the bytes are not a ") + TypeName(type) + " file");
+  if (!MatchesType(encoded, type)) return fail(std::string("the bytes do not look like ") + TypeName(type) + " audio");
   std::string mixerError;
   if (!EnsureMixerOpen(&mixerError)) return fail(mixerError);
   if (encoded.size() > static_cast<std::size_t>(INT32_MAX)) return fail("audio clip is too large");

@@ -280,7 +280,9 @@ void TestHttpServer::Serve(int fd) {
 
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
-  head += "Content-Length: " + std::to_string(response.announcedLength.value_or(response.body.size())) + "\r\n";
+  if (!response.unannouncedLength) {
+    head += "Content-Length: " + std::to_string(response.announcedLength.value_or(response.body.size())) + "\r\n";
+  }
   head += "Connection: close\r\n\r\n";
   const std::size_t split = std::min(response.splitAt, response.body.size());
   if (!SendAll(fd, head.data(), head.size()) || !SendAll(fd, response.body.data(), split)) return finish();

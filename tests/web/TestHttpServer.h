@@ -33,6 +33,8 @@ class TestHttpServer {
     std::string body;
     // Content-Length to announce instead of the body's size; a larger value gives a cut-short answer.
     std::optional<std::size_t> announcedLength;
+    // No Content-Length at all: the body ends when the connection closes.
+    bool unannouncedLength = false;
     // Waits this long (or until the server stops) before sending anything: a stalled server.
     double stallSeconds = 0.0;
     // Send this many body bytes, then run midBody (or stall midBodyStallSeconds), then the rest.
