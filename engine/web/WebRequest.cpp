@@ -1,6 +1,5 @@
 #include "engine/web/WebRequest.h"
 
-#include <cassert>
 #include <utility>
 
 #include "engine/web/AssetBundle.h"

@@ -205,6 +205,10 @@ bool WebTransfer::Configure() {
     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_uploadBody.size()));
     // "Content-Type:" with nothing after it tells libcurl to send no such header at all.
     addHeader(m_uploadContentType.empty() ? "Content-Type:" : "Content-Type: " + m_uploadContentType);
+  } else if (m_method == "POST") {
+    // An empty form is still a POST, with an empty body.
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, 0L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
   }
   if (m_method != "GET" && m_method != "POST" && !(m_method == "PUT" && m_hasUploadBody)) {
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, m_method.c_str());
@@ -354,14 +358,15 @@ void WebTransfer::Abort() {
   m_client = nullptr;
   m_onDone = nullptr;  // whoever aborts knows; nobody is told later
   DiscardTempFile();
-  Finish(WebResult::ConnectionError, "request aborted");
+  Finish(WebResult::ConnectionError, "request aborted", false);
 }
 
 void WebTransfer::DetachFromClient(const std::string& reason) {
   m_client = nullptr;
   if (IsDone()) return;
   DiscardTempFile();
-  Finish(WebResult::ConnectionError, reason);
+  // Not logged: this happens on purpose, possibly while statics (the log among them) go away.
+  Finish(WebResult::ConnectionError, reason, false);
 }
 
 void WebTransfer::NotifyDone() {
@@ -380,10 +385,10 @@ void WebTransfer::DiscardTempFile() {
   }
 }
 
-void WebTransfer::Finish(WebResult result, std::string error) {
+void WebTransfer::Finish(WebResult result, std::string error, bool logFailure) {
   m_result = result;
   m_error = std::move(error);
-  if (result != WebResult::Success) Log::Warning("Web request " + m_method + " " + m_url + " failed: " + m_error);
+  if (result != WebResult::Success && logFailure) Log::Warning("Web request " + m_method + " " + m_url + " failed: " + m_error);
   // The connection stays in the client's cache; the handle, form and header list are done with.
   if (m_easy) curl_easy_cleanup(Easy(std::exchange(m_easy, nullptr)));
   if (m_mime) curl_mime_free(static_cast<curl_mime*>(std::exchange(m_mime, nullptr)));

@@ -79,7 +79,7 @@ class WebTransfer {
   // Turns a successful HTTP answer into the handler's result; false with m_error on failure.
   bool FinishHandler();
   void DiscardTempFile();
-  void Finish(WebResult result, std::string error);
+  void Finish(WebResult result, std::string error, bool logFailure = true);
 
   std::string m_url;
   std::string m_method;

@@ -214,6 +214,14 @@ TEST_F(WebRequestTest, MultipartPostSendsEveryPart) {
   EXPECT_EQ(parts[3].fileName, "race.txt");
   EXPECT_EQ(parts[3].contentType, "text/plain");  // libcurl guesses from the extension
   EXPECT_EQ(parts[3].data, "lap 1\nlap 2\n");
+
+  // An empty form is still a POST.
+  WebRequest empty = WebRequest::Post(m_server.Url("/form"), {}, m_settings);
+  SendAndRun(empty);
+  EXPECT_EQ(empty.Result(), WebResult::Success) << empty.Error();
+  ASSERT_EQ(m_server.Requests().size(), 2u);
+  EXPECT_EQ(m_server.Requests()[1].method, "POST");
+  EXPECT_EQ(m_server.Requests()[1].body, "");
 }
 
 TEST_F(WebRequestTest, PutUploadsTheRawBytesWithTheGivenContentType) {
