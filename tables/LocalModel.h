@@ -53,6 +53,7 @@ class LocalModel {
   virtual Key GetBeanKey(const T& bean) const = 0;
 
   virtual void ArrangeElements() {
+    m_beansMap.reserve(m_beans.size());
     for (const T& bean : m_beans) m_beansMap.insert_or_assign(GetBeanKey(bean), &bean);
   }
 

@@ -10,7 +10,7 @@ const Model& GetOrLoad(std::unique_ptr<Model>& instance) {
 
 }  // namespace
 
-LocalModelManager::LocalModelManager(const LocalModelManager&) {}
+LocalModelManager::LocalModelManager(const LocalModelManager& other) : engine::Component(other) {}
 
 LocalModelManager::~LocalModelManager() = default;
 

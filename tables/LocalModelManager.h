@@ -2,20 +2,22 @@
 
 #include <memory>
 
+#include "engine/scene/Component.h"
 #include "tables/model/Language_languagetableModel.h"
 #include "tables/model/Levels_tableModel.h"
 #include "tables/model/LocalString_LocalStringModel.h"
 #include "tables/model/Names_tableModel.h"
 
-// The game's tables. Each model is made, and its file loaded, on its first request and kept for
-// the manager's life, so a table is read at most once.
-class LocalModelManager {
+// The game's tables, a service of the boot scene. Each model is made, and its file loaded, on its
+// first request and kept for the manager's life, so a table is read at most once. It has no
+// designer fields.
+class LocalModelManager : public engine::Component {
  public:
   LocalModelManager() = default;
-  // A copy starts with no tables loaded; it loads its own on request.
-  LocalModelManager(const LocalModelManager&);
+  // A clone starts with no tables loaded and loads its own on request.
+  LocalModelManager(const LocalModelManager& other);
   LocalModelManager& operator=(const LocalModelManager&) = delete;
-  ~LocalModelManager();
+  ~LocalModelManager() override;
 
   const Names_tableModel& GetNames_tableModelInstance();
   const LocalString_LocalStringModel& GetLocalString_LocalStringModelInstance();

@@ -38,20 +38,16 @@ std::size_t SequenceAt(const std::uint8_t* s, std::size_t size, std::size_t i, s
 }  // namespace
 
 std::string Utf8::Decode(const std::uint8_t* bytes, std::size_t size) {
-  std::string text;
-  text.reserve(size);
-  std::size_t i = 0;
+  const std::string_view all(reinterpret_cast<const char*>(bytes), size);
+  // Tables hold valid text nearly always: check it in one pass and copy it in one piece.
+  std::size_t i = FirstInvalid(all);
+  if (i == size) return std::string(all);
+  std::string text(all.substr(0, i));
   while (i < size) {
-    // Runs of ASCII are the common case of every table; copy them without looking closer.
-    std::size_t run = i;
-    while (run < size && bytes[run] < 0x80) ++run;
-    text.append(reinterpret_cast<const char*>(bytes + i), run - i);
-    i = run;
-    if (i >= size) break;
     std::size_t subpart = 1;
     const std::size_t length = SequenceAt(bytes, size, i, subpart);
     if (length > 0) {
-      text.append(reinterpret_cast<const char*>(bytes + i), length);
+      text.append(all.substr(i, length));
       i += length;
     } else {
       text.append(kReplacement);
@@ -65,6 +61,10 @@ std::size_t Utf8::FirstInvalid(std::string_view text) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
   std::size_t i = 0;
   while (i < text.size()) {
+    if (s[i] < 0x80) {
+      ++i;
+      continue;
+    }
     std::size_t subpart = 1;
     const std::size_t length = SequenceAt(s, text.size(), i, subpart);
     if (length == 0) return i;

@@ -8,6 +8,7 @@
 
 #include "TableBytes.h"
 #include "engine/log/LogRecorder.h"
+#include "engine/scene/GameObject.h"
 #include "tables/LocalModelManager.h"
 #include "tables/impl/LocalString_LocalStringModelImpl.h"
 #include "tables/impl/Names_tableModelImpl.h"
@@ -167,7 +168,8 @@ TEST_F(TableModel, StopsAtTheFirstBadRowKeepingTheRowsBeforeIt) {
 
 TEST_F(TableModel, ManagerLoadsEachTableOnceOnFirstRequest) {
   WriteTable("Names_table", TableBytes().Int(1).NameRow(1, "Ann").Bytes());
-  LocalModelManager manager;
+  engine::GameObject boot("Boot");
+  LocalModelManager& manager = *boot.AddComponent<LocalModelManager>();
   const Names_tableModel& first = manager.GetNames_tableModelInstance();
   // Later changes of the resource are not seen: the file is not read again.
   WriteTable("Names_table", TableBytes().Int(1).NameRow(1, "Changed").Bytes());
@@ -181,9 +183,9 @@ TEST_F(TableModel, ManagerLoadsEachTableOnceOnFirstRequest) {
   const auto errors = m_log.Texts(engine::LogLevel::Error);
   EXPECT_EQ(std::count(errors.begin(), errors.end(), "Config file:LocalModel/Levels_table not Find"), 1);
 
-  // A copy of the manager starts empty and loads for itself.
-  LocalModelManager copy(manager);
-  EXPECT_EQ(copy.GetNames_tableModelInstance().GetElementById(1)->name, "Changed");
+  // A clone of the manager starts empty and loads for itself.
+  const auto clone = engine::ComponentTypeOf<LocalModelManager>().clone(manager);
+  EXPECT_EQ(static_cast<LocalModelManager&>(*clone).GetNames_tableModelInstance().GetElementById(1)->name, "Changed");
 }
 
 }  // namespace
