@@ -11,6 +11,8 @@
 #include "engine/platform/FrameInput.h"
 #include "engine/random/Random.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiInput.h"
 
 namespace engine {
 namespace {
@@ -33,9 +35,13 @@ Engine::Engine(EngineSettings settings) : m_settings(settings), m_previous(g_cur
   m_world = std::make_unique<World>();
   m_resources = std::make_unique<Resources>(*this);
   m_scenes = std::make_unique<SceneLoader>(*this);
+  RegisterUiComponents();
+  AddFrameService(UiInput::FrameService());
 }
 
 Engine::~Engine() {
+  // Objects go first, while every service their OnDestroy may reach is still there.
+  m_world->DestroyAllObjects();
   m_scenes.reset();
   m_world.reset();  // components may still release assets while they go
   m_resources.reset();

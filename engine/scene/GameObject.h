@@ -139,7 +139,8 @@ template <class F>
 void GameObject::ForEachInTree(F&& visit, bool includeInactive) const {
   if (!includeInactive && !m_activeInHierarchy) return;
   visit(const_cast<GameObject&>(*this));
-  for (const auto& child : m_children) child->ForEachInTree(visit, includeInactive);
+  // By index: a visit (a hook) may add children meanwhile.
+  for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->ForEachInTree(visit, includeInactive);
 }
 
 template <class T>

@@ -18,14 +18,32 @@ World::World() {
 }
 
 World::~World() {
+  // The engine destroys the objects before it lets the world go (their hooks still reach the
+  // world then); what a World without an engine still holds is freed without hooks.
   m_routines.Clear();
-  // OnDestroy reaches every component at shutdown, as it would at a scene unload.
-  for (auto& scene : m_scenes) {
-    auto roots = scene->GetRootGameObjects();
-    for (GameObject* root : roots) DestroyNow(*root);
+}
+
+void World::DestroyAllObjects() {
+  m_routines.Clear();
+  // OnDestroy reaches every component at shutdown, as it would at a scene unload. Hooks may make
+  // new objects or ask for more destruction meanwhile: go on until nothing is left.
+  for (int round = 0; round < 64; ++round) {
+    bool destroyedAny = false;
+    for (std::size_t i = 0; i < m_scenes.size(); ++i) destroyedAny |= DestroyRoots(*m_scenes[i]);
+    FlushDestroyQueue();
+    if (!destroyedAny) break;
   }
-  FlushDestroyQueue();
   m_routines.Clear();
+}
+
+bool World::DestroyRoots(Scene& scene) {
+  // By reference: a hook of one root may destroy another root at once.
+  std::vector<Ref<GameObject>> roots;
+  roots.reserve(scene.m_roots.size());
+  for (const auto& root : scene.m_roots) roots.emplace_back(root.get());
+  for (auto& root : roots)
+    if (GameObject* object = root.Get()) DestroyNow(*object);
+  return !roots.empty();
 }
 
 World& World::Current() { return Engine::Current().GetWorld(); }
@@ -53,8 +71,7 @@ std::vector<Scene*> World::LoadedScenes() const {
 void World::UnloadScene(Scene& scene) {
   if (&scene == m_dontDestroyScene) return;
   scene.m_loaded = false;
-  auto roots = scene.GetRootGameObjects();
-  for (GameObject* root : roots) DestroyNow(*root);
+  DestroyRoots(scene);
   auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](auto& s) { return s.get() == &scene; });
   if (it == m_scenes.end()) return;
   if (m_activeScene == &scene) m_activeScene = nullptr;

@@ -34,6 +34,8 @@ class World {
   Scene& DontDestroyOnLoadScene() { return *m_dontDestroyScene; }
   // Destroys the scene's objects at once and forgets the scene.
   void UnloadScene(Scene& scene);
+  // Destroys every object of every scene at once, with their hooks (engine shutdown).
+  void DestroyAllObjects();
 
   // Takes a not-yet-live tree into `scene` as a root and brings it to life: every component joins
   // its hook lists, then Awake and OnEnable run object by object, depth first.
@@ -65,6 +67,7 @@ class World {
   template <class F>
   void RunPhase(int phaseIndex, F&& call);
   void Compact(int phaseIndex);
+  bool DestroyRoots(Scene& scene);  // false when the scene had none
 
   std::vector<std::unique_ptr<Scene>> m_scenes;
   Scene* m_activeScene = nullptr;
