@@ -1,6 +1,25 @@
 #include "app/RunOptions.h"
 
+#include <charconv>
+#include <vector>
+
 #include <CLI/CLI.hpp>
+
+namespace {
+
+// "720x1280" -> 720, 1280; both sides positive.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const auto cross = text.find_first_of("xX");
+  if (cross == std::string::npos) return false;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto first = std::from_chars(begin, begin + cross, width);
+  auto second = std::from_chars(begin + cross + 1, end, height);
+  return first.ec == std::errc{} && first.ptr == begin + cross && second.ec == std::errc{} && second.ptr == end &&
+         width > 0 && height > 0;
+}
+
+}  // namespace
 
 std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& options) {
   CLI::App cli{"bikerace: a bike race down a random track against computer riders"};
@@ -16,8 +35,28 @@ std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& options) {
   cli.add_option("--scene", options.scene, "Scene to start with instead of the boot scene");
   cli.add_option("--input-script", options.inputScript, "JSON script of taps, text and keys for headless runs")
       ->check(CLI::ExistingFile);
+  std::string window;
+  cli.add_option("--window", window, "Window size in points, WxH (default 720x1280)")
+      ->check([](const std::string& text) {
+        int w = 0, h = 0;
+        return ParseSize(text, w, h) ? std::string() : std::string("expected WxH, e.g. 720x1280");
+      });
+  cli.add_option("--screenshot", options.screenshot,
+                 "Write a PNG of the last frame (after --frames, default 600); headless runs draw offscreen");
+  std::vector<std::string> every;
+  cli.add_option("--screenshot-every", every, "N DIR: write a PNG of every N-th frame into DIR")
+      ->expected(2)
+      ->type_name("N DIR");
   try {
     cli.parse(argc, argv);
+    if (!window.empty()) ParseSize(window, options.windowWidth, options.windowHeight);
+    if (!every.empty()) {
+      const std::string& count = every[0];
+      auto parsed = std::from_chars(count.data(), count.data() + count.size(), options.screenshotEvery);
+      if (parsed.ec != std::errc{} || parsed.ptr != count.data() + count.size() || options.screenshotEvery <= 0)
+        throw CLI::ValidationError("--screenshot-every", "N must be a positive whole number, got " + count);
+      options.screenshotFolder = every[1];
+    }
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }

@@ -15,8 +15,13 @@ struct RunOptions {
   std::string prefsDir;             // where the player preferences live
   std::string scene = "Boot";
   std::string inputScript;          // JSON script of taps, keys and text for headless runs
-  int windowWidth = 720;
+  int windowWidth = 720;            // --window WxH, in screen points
   int windowHeight = 1280;
+  std::string screenshot;           // PNG of the last frame asked for (--frames, default 600)
+  int screenshotEvery = 0;          // with screenshotFolder: a PNG of every N-th frame
+  std::string screenshotFolder;
+
+  bool WantsScreenshots() const { return !screenshot.empty() || screenshotEvery > 0; }
 };
 
 // Parses argv; on --help or an error prints and returns the exit code to end with.

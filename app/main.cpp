@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <memory>
 
 #include "app/RunOptions.h"
 #include "engine/app/Engine.h"
@@ -7,11 +8,56 @@
 #include "engine/log/Log.h"
 #include "engine/platform/FrameDriver.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace {
 
 constexpr std::int64_t kDefaultHeadlessFrames = 600;
+
+// The window where a display exists, otherwise headless; a headless run that wants screenshots
+// draws through SDL's offscreen driver with the headless frame times.
+std::unique_ptr<engine::Platform> MakePlatform(const RunOptions& options, engine::ScriptedInput script) {
+  // Screenshots are taken "after the frames asked for", so they need a frame count.
+  const std::int64_t frames =
+      options.frames >= 0 ? options.frames : (options.WantsScreenshots() ? kDefaultHeadlessFrames : -1);
+  auto configure = [&](engine::SdlPlatform& platform) {
+    if (!options.screenshot.empty()) platform.SetFinalScreenshot(options.screenshot);
+    if (options.screenshotEvery > 0) platform.SetScreenshotSequence(options.screenshotEvery, options.screenshotFolder);
+  };
+
+  if (!options.headless && engine::SdlPlatform::DisplayAnnounced()) {
+    engine::WindowSettings window;
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
+    window.frames = frames;
+    if (auto platform = engine::SdlPlatform::Open(window, script)) {
+      configure(*platform);
+      return platform;
+    }
+    engine::Log::Warning("No window could be opened; running headless");
+  }
+  if (options.WantsScreenshots()) {
+    engine::WindowSettings offscreen;
+    offscreen.width = options.windowWidth;
+    offscreen.height = options.windowHeight;
+    offscreen.offscreen = true;
+    offscreen.vsync = false;
+    offscreen.fixedFrameSeconds = options.frameTime;
+    offscreen.frames = frames;
+    if (auto platform = engine::SdlPlatform::Open(offscreen, script)) {
+      configure(*platform);
+      return platform;
+    }
+    engine::Log::Error("Offscreen drawing unavailable; no screenshots will be written");
+  }
+  engine::HeadlessSettings headless;
+  headless.frameSeconds = options.frameTime;
+  headless.frames = frames >= 0 ? frames : kDefaultHeadlessFrames;
+  headless.screenWidth = options.windowWidth;
+  headless.screenHeight = options.windowHeight;
+  return std::make_unique<engine::HeadlessPlatform>(headless, std::move(script));
+}
 
 }  // namespace
 
@@ -39,10 +85,7 @@ int main(int argc, char** argv) {
   engine::Engine engine(engine::EngineSettings{.seed = options.seed});
   if (!engine::SceneLoader::Current().LoadScene(options.scene)) return EXIT_FAILURE;
 
-  engine::HeadlessSettings headless;
-  headless.frameSeconds = options.frameTime;
-  headless.frames = options.frames >= 0 ? options.frames : kDefaultHeadlessFrames;
-  engine::HeadlessPlatform platform(headless, std::move(script));
-  engine::FrameDriver::Run(engine, platform);
+  auto platform = MakePlatform(options, std::move(script));
+  engine::FrameDriver::Run(engine, *platform);
   return EXIT_SUCCESS;
 }

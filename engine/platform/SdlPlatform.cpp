@@ -1,0 +1,265 @@
+#include "engine/platform/SdlPlatform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/log/Log.h"
+#include "engine/platform/FrameInput.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Screenshot.h"
+
+namespace engine {
+
+struct SdlPlatform::Window {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+
+  ~Window() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+namespace {
+
+// A frame that stalled (window dragged, debugger) counts as this long at most.
+constexpr float kMaxFrameSeconds = 0.25f;
+
+KeyCode ToKeyCode(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(key);
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<KeyCode>(key);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
+  switch (key) {
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
+    case SDLK_RCTRL: return KeyCode::RightControl;
+    case SDLK_LALT: return KeyCode::LeftAlt;
+    case SDLK_RALT: return KeyCode::RightAlt;
+    default: return KeyCode::None;
+  }
+}
+
+void AddPointer(FrameInput& frame, PointerEvent::Kind kind, glm::vec2 position) {
+  // Many motion events arrive per frame; only the last position between presses matters.
+  if (kind == PointerEvent::Kind::Move && !frame.pointerEvents.empty() &&
+      frame.pointerEvents.back().kind == PointerEvent::Kind::Move) {
+    frame.pointerEvents.back().position = position;
+    return;
+  }
+  frame.pointerEvents.push_back(PointerEvent{kind, position});
+}
+
+}  // namespace
+
+bool SdlPlatform::DisplayAnnounced() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Open(const WindowSettings& settings, ScriptedInput script) {
+  if (settings.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  // Touch screens also send synthesized mouse events; the fingers are read directly instead.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error(std::string("Window: SDL video could not start: ") + SDL_GetError());
+    return nullptr;
+  }
+  auto window = std::make_unique<Window>();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    settings.width, settings.height, flags);
+  if (!window->window) {
+    Log::Error(std::string("Window: could not be opened: ") + SDL_GetError());
+    return nullptr;
+  }
+  window->context = SDL_GL_CreateContext(window->window);
+  if (!window->context) {
+    Log::Error(std::string("Window: no OpenGL 3.3 core context: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(window->window, window->context);
+  // Offscreen surfaces have no swap interval to set; that is not worth a warning.
+  if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync && !settings.offscreen)
+    Log::Warning(std::string("Window: vsync unavailable: ") + SDL_GetError());
+  Log::Info(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", OpenGL " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  SDL_StartTextInput();
+  return std::unique_ptr<SdlPlatform>(new SdlPlatform(settings, std::move(script), std::move(window)));
+}
+
+SdlPlatform::SdlPlatform(const WindowSettings& settings, ScriptedInput script, std::unique_ptr<Window> window)
+    : m_settings(settings), m_script(std::move(script)), m_window(std::move(window)) {
+  m_renderer = std::make_unique<GlRenderer>();
+  RefreshSizes();
+}
+
+SdlPlatform::~SdlPlatform() {
+  SDL_StopTextInput();
+  m_renderer.reset();  // its GL objects go while the context is still there
+}
+
+FrameRenderer* SdlPlatform::Renderer() { return m_renderer.get(); }
+GlRenderer& SdlPlatform::GetRenderer() { return *m_renderer; }
+
+void SdlPlatform::SetScreenshotSequence(int everyFrames, std::string folder) {
+  m_sequenceEvery = std::max(0, everyFrames);
+  m_sequenceFolder = std::move(folder);
+}
+
+bool SdlPlatform::IsFullscreen() const {
+  return (SDL_GetWindowFlags(m_window->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void SdlPlatform::SetFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(m_window->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::Warning(std::string("Window: fullscreen switch failed: ") + SDL_GetError());
+  RefreshSizes();
+}
+
+void SdlPlatform::RefreshSizes() {
+  SDL_GetWindowSize(m_window->window, &m_windowWidth, &m_windowHeight);
+  SDL_GL_GetDrawableSize(m_window->window, &m_drawableWidth, &m_drawableHeight);
+  if (m_windowWidth <= 0) m_windowWidth = std::max(1, m_drawableWidth);
+  if (m_windowHeight <= 0) m_windowHeight = std::max(1, m_drawableHeight);
+  m_renderer->SetDrawableSize(m_drawableWidth, m_drawableHeight);
+}
+
+bool SdlPlatform::BeginFrame(FrameInput& frame) {
+  frame = FrameInput{};
+  PollEvents(frame);
+  if (m_quit) return false;
+  if (m_settings.frames >= 0 && m_frame >= m_settings.frames) return false;
+
+  const std::uint64_t now = SDL_GetPerformanceCounter();
+  if (m_settings.fixedFrameSeconds > 0.0f) {
+    frame.deltaSeconds = m_settings.fixedFrameSeconds;
+  } else if (m_lastCounter != 0) {
+    const double seconds = static_cast<double>(now - m_lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    frame.deltaSeconds = std::clamp(static_cast<float>(seconds), 0.0f, kMaxFrameSeconds);
+  }
+  m_lastCounter = now;
+  frame.screenWidth = m_drawableWidth;
+  frame.screenHeight = m_drawableHeight;
+  m_script.Fill(m_frame, frame);
+  ++m_frame;
+  return true;
+}
+
+void SdlPlatform::PollEvents(FrameInput& frame) {
+  // Window points to drawable pixels, y flipped to count from the bottom.
+  auto toPixels = [this](float x, float y) {
+    const float sx = static_cast<float>(m_drawableWidth) / static_cast<float>(m_windowWidth);
+    const float sy = static_cast<float>(m_drawableHeight) / static_cast<float>(m_windowHeight);
+    return glm::vec2(x * sx, static_cast<float>(m_drawableHeight) - y * sy);
+  };
+  auto fingerToPixels = [this](float nx, float ny) {
+    return glm::vec2(nx * static_cast<float>(m_drawableWidth), (1.0f - ny) * static_cast<float>(m_drawableHeight));
+  };
+
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        m_quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
+          RefreshSizes();
+        else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+          m_quit = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+        AddPointer(frame, event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Press : PointerEvent::Kind::Release,
+                   toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+        break;
+      case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+        AddPointer(frame, PointerEvent::Kind::Move,
+                   toPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+        break;
+      case SDL_FINGERDOWN:
+        if (m_primaryFinger >= 0) break;
+        m_primaryFinger = static_cast<std::int64_t>(event.tfinger.fingerId);
+        AddPointer(frame, PointerEvent::Kind::Press, fingerToPixels(event.tfinger.x, event.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        if (static_cast<std::int64_t>(event.tfinger.fingerId) != m_primaryFinger) break;
+        AddPointer(frame, PointerEvent::Kind::Move, fingerToPixels(event.tfinger.x, event.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        if (static_cast<std::int64_t>(event.tfinger.fingerId) != m_primaryFinger) break;
+        m_primaryFinger = -1;
+        AddPointer(frame, PointerEvent::Kind::Release, fingerToPixels(event.tfinger.x, event.tfinger.y));
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool pressed = event.type == SDL_KEYDOWN;
+        if (pressed && !event.key.repeat) {
+          if (event.key.keysym.sym == SDLK_F11) SetFullscreen(!IsFullscreen());
+          if (event.key.keysym.sym == SDLK_F3) m_renderer->ToggleOverlay();
+        }
+        const KeyCode key = ToKeyCode(event.key.keysym.sym);
+        // Held keys repeat as presses, so a held Backspace keeps deleting.
+        if (key != KeyCode::None) frame.keyEvents.push_back(KeyEvent{key, pressed});
+        break;
+      }
+      case SDL_TEXTINPUT:
+        frame.text += event.text.text;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SdlPlatform::EndFrame() {
+  const bool sequenceShot = m_sequenceEvery > 0 && m_frame % m_sequenceEvery == 0;
+  const bool finalShot = !m_finalScreenshot.empty() && m_settings.frames >= 0 && m_frame == m_settings.frames;
+  if (sequenceShot || finalShot || m_captureRequested) {
+    Texture picture = Screenshot::ReadFramebuffer(m_drawableWidth, m_drawableHeight);
+    if (sequenceShot) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(m_frame));
+      Screenshot::SavePng(picture, m_sequenceFolder + "/" + name);
+    }
+    if (finalShot && Screenshot::SavePng(picture, m_finalScreenshot))
+      Log::Info("Screenshot written: " + m_finalScreenshot);
+    if (m_captureRequested) {
+      m_lastCapture = std::move(picture);
+      m_captureRequested = false;
+    }
+  }
+  SDL_GL_SwapWindow(m_window->window);
+}
+
+}  // namespace engine
