@@ -126,7 +126,7 @@ bool ValueText::ParseDate(std::string_view text, DateTime& value, std::string& e
   bool ok = Digits(s, at, 4, y) && Expect(s, at, '-') && Digits(s, at, 2, mo) && Expect(s, at, '-') &&
             Digits(s, at, 2, d);
   if (ok && at < s.size()) {
-    ok = (s[at] == ' ' || s[at] == 'T') && (++at, Digits(s, at, 2, h)) && Expect(s, at, ':') &&
+    ok = (Expect(s, at, ' ') || Expect(s, at, 'T')) && Digits(s, at, 2, h) && Expect(s, at, ':') &&
          Digits(s, at, 2, mi);
     if (ok && at < s.size()) ok = Expect(s, at, ':') && Digits(s, at, 2, sec);
     if (ok && at < s.size()) ok = Expect(s, at, '.') && Digits(s, at, 3, ms);

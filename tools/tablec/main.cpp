@@ -115,10 +115,10 @@ int main(int argc, char** argv) {
   std::string input, output, tableName, kinds;
   CLI::App* compile = app.add_subcommand("compile", "compile a CSV (header row of name:kind pairs) into a table file");
   compile->add_option("csv", input, "the CSV file")->required();
-  compile->add_option("table", output, "the table file to write")->required();
+  compile->add_option("output", output, "the table file to write")->required();
 
   CLI::App* dump = app.add_subcommand("dump", "write a table file as CSV");
-  dump->add_option("table", input, "the table file")->required();
+  dump->add_option("file", input, "the table file")->required();
   auto* tableOption = dump->add_option("--table", tableName, "one of the game's tables (default: the file's name)");
   dump->add_option("--kinds", kinds, "the columns, e.g. id:int,name:string")->excludes(tableOption);
   dump->add_option("-o,--output", output, "the CSV file to write (default: standard output)");
