@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// A single run of UTF-8 text laid out inside its object's RectWidget.
+//
+// JSON fields: "text" (UTF-8, default empty), "color" (default white), "fontSize" (reference
+// pixels, default 32), "alignment" (TextAlignment as an integer, default 4 = MiddleCenter),
+// "raycastTarget" (default false: a label on a button lets the tap through to the button).
+class Text final : public Component {
+ public:
+  // Where the text sits in its rectangle: rows top to bottom, columns left to right.
+  enum class Alignment : int {
+    UpperLeft = 0, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+  };
+
+  void Describe(FieldVisitor& v) override;
+
+  const std::string& GetText() const { return m_text; }
+  void SetText(std::string text) { m_text = std::move(text); }
+  const Color& GetColor() const { return m_color; }
+  void SetColor(const Color& color) { m_color = color; }
+  int FontSize() const { return m_fontSize; }
+  void SetFontSize(int size) { m_fontSize = size; }
+  Alignment GetAlignment() const { return m_alignment; }
+  void SetAlignment(Alignment alignment) { m_alignment = alignment; }
+  bool RaycastTarget() const { return m_raycastTarget; }
+  void SetRaycastTarget(bool target) { m_raycastTarget = target; }
+
+ private:
+  std::string m_text;
+  Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
+  int m_fontSize = 32;
+  Alignment m_alignment = Alignment::MiddleCenter;
+  bool m_raycastTarget = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include "engine/ui/UiRoot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "engine/serialize/FieldVisitor.h"
+
+namespace engine {
+namespace {
+
+float ScaleFor(const glm::vec2& reference, float match, int screenWidth, int screenHeight) {
+  if (screenWidth <= 0 || screenHeight <= 0 || reference.x <= 0.0f || reference.y <= 0.0f) return 1.0f;
+  const float byWidth = std::log2(static_cast<float>(screenWidth) / reference.x);
+  const float byHeight = std::log2(static_cast<float>(screenHeight) / reference.y);
+  const float t = std::clamp(match, 0.0f, 1.0f);
+  return std::exp2(byWidth + (byHeight - byWidth) * t);
+}
+
+UiPlacement CanvasOf(const glm::vec2& reference, float scale, int screenWidth, int screenHeight) {
+  UiPlacement canvas;
+  if (screenWidth <= 0 || screenHeight <= 0) canvas.rect.size = reference;
+  else canvas.rect.size = glm::vec2(static_cast<float>(screenWidth), static_cast<float>(screenHeight)) / scale;
+  return canvas;
+}
+
+void CollectFrom(const Scene& scene, std::vector<UiRoot*>& out) {
+  for (const auto& root : scene.Roots())
+    root->ForEachInTree(
+        [&](GameObject& object) {
+          for (UiRoot* ui : object.GetComponents<UiRoot>())
+            if (ui->IsActiveAndEnabled()) out.push_back(ui);
+        },
+        false);
+}
+
+}  // namespace
+
+void UiRoot::Describe(FieldVisitor& v) {
+  v("referenceResolution", m_referenceResolution);
+  v("matchWidthOrHeight", m_matchWidthOrHeight);
+  v("sortOrder", m_sortOrder);
+}
+
+float UiRoot::ScaleFactor(int screenWidth, int screenHeight) const {
+  return ScaleFor(m_referenceResolution, m_matchWidthOrHeight, screenWidth, screenHeight);
+}
+
+glm::vec2 UiRoot::CanvasSize(int screenWidth, int screenHeight) const {
+  return CanvasPlacement(screenWidth, screenHeight).rect.size;
+}
+
+UiPlacement UiRoot::CanvasPlacement(int screenWidth, int screenHeight) const {
+  return CanvasOf(m_referenceResolution, ScaleFactor(screenWidth, screenHeight), screenWidth, screenHeight);
+}
+
+float UiRoot::DefaultScaleFactor(int screenWidth, int screenHeight) {
+  return ScaleFor({kReferenceWidth, kReferenceHeight}, 0.0f, screenWidth, screenHeight);
+}
+
+UiPlacement UiRoot::DefaultCanvasPlacement(int screenWidth, int screenHeight) {
+  return CanvasOf({kReferenceWidth, kReferenceHeight}, DefaultScaleFactor(screenWidth, screenHeight), screenWidth,
+                  screenHeight);
+}
+
+void UiRoot::CollectInDrawOrder(World& world, std::vector<UiRoot*>& out) {
+  out.clear();
+  for (Scene* scene : world.LoadedScenes()) CollectFrom(*scene, out);
+  CollectFrom(world.DontDestroyOnLoadScene(), out);
+  std::stable_sort(out.begin(), out.end(), [](const UiRoot* a, const UiRoot* b) { return a->m_sortOrder < b->m_sortOrder; });
+}
+
+}  // namespace engine
+
