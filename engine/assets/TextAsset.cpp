@@ -1,7 +1,6 @@
 #include "engine/assets/TextAsset.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "engine/assets/ResourceRoots.h"
 #include "engine/log/Log.h"
@@ -22,10 +21,13 @@ const AssetType& TextAsset::StaticAssetType() {
 }
 
 std::optional<std::vector<std::uint8_t>> TextAsset::ReadFile(const std::string& filePath) {
-  std::ifstream in(filePath, std::ios::binary);
+  std::ifstream in(filePath, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
   return bytes;
 }
 

@@ -156,7 +156,10 @@ std::optional<Entries> Parse(const std::string& bytes, std::string& error) {
     return std::nullopt;
   }
   Entries entries;
-  for (const auto& [key, item] : items->items()) {
+  for (const auto& entry : items->items()) {
+    // Named copies: lambdas may not capture structured bindings before C++20's last fix (clang 14).
+    const std::string& key = entry.key();
+    const Json& item = entry.value();
     const auto fail = [&](const std::string& what) {
       error = "entry \"" + key + "\": " + what;
       return std::nullopt;
