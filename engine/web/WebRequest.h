@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/web/AudioClip.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/web/WebRequestSettings.h"
 
 namespace engine {

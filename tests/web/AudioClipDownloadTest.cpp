@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "WebTest.h"
-#include "engine/web/AudioClip.h"
+#include "engine/audio/AudioClip.h"
 
 namespace {
 
