@@ -12,9 +12,10 @@ namespace engine {
 // that plays Once disables itself at the end and fires OnFinished. Time is the unscaled frame
 // time unless ignoreTimeScale is cleared, so a slowed game does not slow its screens.
 //
-// A tween does not move in the frame in which it is started (by PlayForward, ResetToBeginning,
-// or by coming to life enabled), wherever in the frame that happens; the delay counts from
-// that frame's time.
+// A tween does not move in the frame in which it is started (by ResetToBeginning, by
+// PlayForward/PlayReverse when it was not running, or by coming to life enabled), wherever in
+// the frame that happens, so the order of updates does not matter; the delay counts from that
+// frame's time, and a delay that ends inside a frame moves the tween by the rest of the frame.
 //
 // JSON fields: "duration" (seconds, default 1), "delay" (seconds, default 0), "method"
 // (0 Linear, 1 EaseIn, 2 EaseOut, 3 EaseInOut), "style" (0 Once, 1 Loop, 2 PingPong),
