@@ -68,6 +68,7 @@ void Engine::AddFrameService(std::function<void()> service) { m_frameServices.pu
 //   7. deferred destruction; the rendered-frame counter advances
 void Engine::RunFrame(const FrameInput& frame) {
   const auto simulationStart = std::chrono::steady_clock::now();
+  m_clock.inFrame = true;
 
   // 1.
   m_input.Apply(frame);
@@ -108,6 +109,7 @@ void Engine::RunFrame(const FrameInput& frame) {
   // 7.
   m_world->FlushDestroyQueue();
   ++m_clock.frameCount;
+  m_clock.inFrame = false;
 }
 
 void Engine::RunFixedSteps() {
@@ -125,6 +127,7 @@ void Engine::RunFixedSteps() {
     ++steps;
     m_clock.inFixedStep = false;
     m_clock.deltaTime = frameDelta;
+    if (m_renderer) m_renderer->AfterFixedStep(*m_world);  // poses for drawing between steps
   }
   // After a long frame, drop what the cap did not simulate instead of spiralling.
   if (m_clock.fixedAccumulator >= step) m_clock.fixedAccumulator = std::fmod(m_clock.fixedAccumulator, step);

@@ -36,7 +36,8 @@ void WaitForSeconds::await_suspend(Routine::Handle handle) const {
 void NextFrame::await_suspend(Routine::Handle handle) const {
   auto& wait = handle.promise().wait;
   wait.kind = RoutineWait::Kind::Frame;
-  wait.untilFrame = Time::FrameCount() + 1;
+  // Between frames the coming frame is the next one; inside a frame it is the one after.
+  wait.untilFrame = Time::FrameCount() + (Time::InFrame() ? 1 : 0);
 }
 
 void WaitUntil::await_suspend(Routine::Handle handle) const {

@@ -7,6 +7,13 @@
 #include "engine/time/Time.h"
 
 namespace engine {
+namespace {
+
+// Waits are floats and the game clock sums float frame times: 0.3 s in frames of 0.1 s must end
+// in the third frame although the rounded sums differ by a few nanoseconds.
+constexpr double kWaitSlackSeconds = 1e-5;
+
+}  // namespace
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
@@ -31,7 +38,7 @@ RoutineHandle RoutineScheduler::Start(Component& host, Routine routine) {
 bool RoutineScheduler::IsReady(const RoutineWait& wait) {
   switch (wait.kind) {
     case RoutineWait::Kind::None: return true;
-    case RoutineWait::Kind::Seconds: return Time::GameTime() >= wait.untilGameTime;
+    case RoutineWait::Kind::Seconds: return Time::GameTime() + kWaitSlackSeconds >= wait.untilGameTime;
     case RoutineWait::Kind::Frame: return Time::FrameCount() >= wait.untilFrame;
     case RoutineWait::Kind::Until: return !wait.until || wait.until();
   }

@@ -1,5 +1,6 @@
 #include "engine/serialize/DocumentLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -20,6 +21,10 @@ namespace {
 
 using nlohmann::json;
 
+// Files of the templates being built right now, outermost first.
+thread_local std::vector<std::string> t_templatesInProgress;
+constexpr std::size_t kMaxTemplateNesting = 16;
+
 struct LoadFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -36,7 +41,6 @@ struct Context {
   std::string file;
   std::string objectPath;
   std::vector<PendingRef> pendingRefs;
-  int templateDepth = 0;
 
   [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
     std::string line = file;
@@ -75,7 +79,7 @@ class JsonReadVisitor final : public FieldVisitor {
     if (const json* j = Lookup(name)) field = Integer(name, *j, INT64_MIN, INT64_MAX);
   }
   void Value(std::string_view name, float& field) override {
-    if (const json* j = Lookup(name)) field = static_cast<float>(Number(name, *j));
+    if (const json* j = Lookup(name)) field = Float(name, Number(name, *j));
   }
   void Value(std::string_view name, double& field) override {
     if (const json* j = Lookup(name)) field = Number(name, *j);
@@ -205,16 +209,26 @@ class JsonReadVisitor final : public FieldVisitor {
   }
 
   std::size_t ReadVector(std::string_view name, const json& j, float* out, std::size_t minCount, std::size_t maxCount) const {
-    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-      const std::string count = minCount == maxCount ? std::to_string(minCount)
-                                                     : std::to_string(minCount) + " to " + std::to_string(maxCount);
-      Mismatch(name, j, "an array of " + count + " numbers");
-    }
+    const std::string expected = "expected an array of " +
+                                 (minCount == maxCount ? std::to_string(minCount)
+                                                       : std::to_string(minCount) + " to " + std::to_string(maxCount)) +
+                                 " numbers, found ";
+    if (!j.is_array()) m_context.Fail(FieldPath(name), expected + TypeNameOf(j));
+    if (j.size() < minCount || j.size() > maxCount)
+      m_context.Fail(FieldPath(name), expected + "an array of " + std::to_string(j.size()));
     for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) Mismatch(name, j, "an array of numbers");
-      out[i] = j[i].get<float>();
+      if (!j[i].is_number())
+        m_context.Fail(FieldPath(name), "expected an array of numbers, found an array holding " + TypeNameOf(j[i]));
+      out[i] = Float(name, j[i].get<double>());
     }
     return j.size();
+  }
+
+  float Float(std::string_view name, double value) const {
+    // Beyond float range the conversion is undefined; a designer typo, not a huge speed.
+    if (std::abs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+      m_context.Fail(FieldPath(name), "number out of range");
+    return static_cast<float>(value);
   }
 
   glm::quat Rotation(std::string_view name, const json& j) const {
@@ -280,31 +294,37 @@ void ReadComponents(Context& context, const json& object, GameObject& target) {
   }
 }
 
+std::string ChildPath(const std::string& parentPath, const std::string& name) {
+  return parentPath.empty() ? name : parentPath + "/" + name;
+}
+
 std::unique_ptr<GameObject> BuildObject(Context& context, const json& object, const std::string& parentPath) {
   const std::string savedPath = context.objectPath;
   if (!object.is_object()) context.Fail("", "expected an object, found " + TypeNameOf(object));
+
+  // The object's own path first, so that every error below names it.
+  std::string name = "GameObject";
+  if (auto it = object.find("name"); it != object.end()) {
+    if (!it->is_string()) {
+      context.objectPath = ChildPath(parentPath, "(unnamed)");
+      context.Fail("name", "expected a string, found " + TypeNameOf(*it));
+    }
+    name = it->get<std::string>();
+  }
+  context.objectPath = ChildPath(parentPath, name);
   static const std::set<std::string> kKeys = {"name", "active", "layer", "transform", "components", "children", "template"};
   for (const auto& [key, value] : object.items())
     if (!kKeys.count(key)) context.Fail(key, "unknown field");
 
-  std::string name = "GameObject";
-  if (auto it = object.find("name"); it != object.end()) {
-    if (!it->is_string()) context.Fail("name", "expected a string, found " + TypeNameOf(*it));
-    name = it->get<std::string>();
-  }
-  context.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
-
   std::unique_ptr<GameObject> made;
   if (auto it = object.find("template"); it != object.end()) {
     if (!it->is_string()) context.Fail("template", "expected a resource path (string), found " + TypeNameOf(*it));
-    if (context.templateDepth > 16) context.Fail("template", "templates nest too deeply (a template including itself?)");
     std::string error;
-    ++context.templateDepth;
     auto asset = Resources::Current().LoadNow(ObjectTemplate::StaticAssetType(), it->get<std::string>(), error);
-    --context.templateDepth;
     if (!asset) context.Fail("template", "cannot load template \"" + it->get<std::string>() + "\": " + error);
     made = GameObjectCloner::CloneDetached(static_cast<ObjectTemplate&>(*asset).Root());
     if (object.contains("name")) made->SetName(name);
+    else context.objectPath = ChildPath(parentPath, made->GetName());
   } else {
     made = std::make_unique<GameObject>(name);
   }
@@ -362,7 +382,7 @@ void ResolveRefs(Context& context, const std::vector<GameObject*>& roots) {
 
 bool DocumentLoader::BuildScene(const JsonDocument& document, const std::string& file,
                                 std::vector<std::unique_ptr<GameObject>>& roots, std::string& error) {
-  Context context{file, {}, {}, 0};
+  Context context{file, {}, {}};
   try {
     const json& top = document.Get().json;
     if (!top.is_object()) context.Fail("", "a scene must be an object with \"objects\"");
@@ -385,7 +405,20 @@ bool DocumentLoader::BuildScene(const JsonDocument& document, const std::string&
 
 std::unique_ptr<GameObject> DocumentLoader::BuildTemplate(const JsonDocument& document, const std::string& file,
                                                           std::string& error) {
-  Context context{file, {}, {}, 0};
+  // An included template is loaded (and built) while its includer is being built.
+  if (std::find(t_templatesInProgress.begin(), t_templatesInProgress.end(), file) != t_templatesInProgress.end()) {
+    error = file + ": a template cannot include itself";
+    return nullptr;
+  }
+  if (t_templatesInProgress.size() >= kMaxTemplateNesting) {
+    error = file + ": templates nest more than " + std::to_string(kMaxTemplateNesting) + " deep";
+    return nullptr;
+  }
+  t_templatesInProgress.push_back(file);
+  struct Leave {
+    ~Leave() { t_templatesInProgress.pop_back(); }
+  } leave;
+  Context context{file, {}, {}};
   try {
     auto root = BuildObject(context, document.Get().json, {});
     ResolveRefs(context, {root.get()});
@@ -398,7 +431,7 @@ std::unique_ptr<GameObject> DocumentLoader::BuildTemplate(const JsonDocument& do
 
 bool DocumentLoader::FillFields(const JsonDocument& document, const std::string& file,
                                 const std::function<void(FieldVisitor&)>& describe, std::string& error) {
-  Context context{file, {}, {}, 0};
+  Context context{file, {}, {}};
   try {
     const json& top = document.Get().json;
     if (!top.is_object()) context.Fail("", "expected an object of fields, found " + TypeNameOf(top));

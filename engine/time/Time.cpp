@@ -18,5 +18,6 @@ double Time::FixedTime() { return C().fixedTime; }
 std::int64_t Time::FrameCount() { return C().frameCount; }
 std::int64_t Time::TickCount() { return C().tickCount; }
 bool Time::InFixedStep() { return C().inFixedStep; }
+bool Time::InFrame() { return C().inFrame; }
 
 }  // namespace engine

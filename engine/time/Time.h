@@ -23,6 +23,7 @@ class Time {
   // lets each fixed step and each frame's own update act once.
   static std::int64_t TickCount();
   static bool InFixedStep();
+  static bool InFrame();             // false between frames (set-up code, tests)
 };
 
 // The clock's state, owned by the engine and advanced by its frame loop.
@@ -39,6 +40,7 @@ struct Clock {
   std::int64_t frameCount = 0;
   std::int64_t tickCount = 0;
   bool inFixedStep = false;
+  bool inFrame = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,345 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/Ref.h"
+#include "engine/log/LogRecorder.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/serialize/FieldVisitor.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::ObjectTemplate;
+using engine::Ref;
+using engine::Resources;
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+int g_liveProbes = 0;
+
+// Counts the probes alive, copies included.
+struct LiveCount {
+  LiveCount() { ++g_liveProbes; }
+  LiveCount(const LiveCount&) { ++g_liveProbes; }
+  ~LiveCount() { --g_liveProbes; }
+};
+
+struct Tuning {
+  float gain = 1.0f;
+  std::int32_t level = 0;
+  std::vector<std::int32_t> steps;
+  void Describe(engine::FieldVisitor& v) {
+    v("gain", gain);
+    v("level", level);
+    v("steps", steps);
+  }
+};
+
+enum class Mood { Calm = 0, Angry = 2 };
+
+// Every kind of designer field the loader reads.
+class LoaderProbe : public engine::Component {
+ public:
+  void Describe(engine::FieldVisitor& v) override {
+    v("m_speed", m_speed);
+    v("m_count", m_count);
+    v("m_big", m_big);
+    v("m_ratio", m_ratio);
+    v("m_flag", m_flag);
+    v("m_label", m_label);
+    v("m_size", m_size);
+    v("m_offset", m_offset);
+    v("m_rect", m_rect);
+    v("m_turn", m_turn);
+    v("m_tint", m_tint);
+    v("m_target", m_target);
+    v("m_peer", m_peer);
+    v("m_tuning", m_tuning);
+    v("m_stages", m_stages);
+    v("m_mood", m_mood);
+    v("m_notes", m_notes);
+  }
+
+  float m_speed = 0.0f;
+  std::int32_t m_count = 0;
+  std::int64_t m_big = 0;
+  double m_ratio = 0.0;
+  bool m_flag = false;
+  std::string m_label;
+  glm::vec2 m_size{0.0f};
+  glm::vec3 m_offset{0.0f};
+  glm::vec4 m_rect{0.0f};
+  glm::quat m_turn{1, 0, 0, 0};
+  engine::Color m_tint;
+  Ref<GameObject> m_target;
+  Ref<LoaderProbe> m_peer;
+  Tuning m_tuning;
+  std::vector<Tuning> m_stages;
+  Mood m_mood = Mood::Calm;
+  engine::AssetRef<engine::TextAsset> m_notes;
+  LiveCount m_live;
+};
+
+bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::dot(a - b, a - b) < 1e-10f; }
+
+class DocumentLoaderTest : public EngineTest {
+ protected:
+  DocumentLoaderTest() {
+    engine::ComponentRegistry::Register<LoaderProbe>("LoaderProbe");
+    WriteFile("Data/Notes.txt", "notes");
+  }
+};
+
+TEST_F(DocumentLoaderTest, ReadsEveryKindOfFieldAndIncludesTemplates) {
+  WriteFile("Prefab/Wheel.json", R"({
+    "name": "Wheel", "layer": 4,
+    "components": [{"type": "LoaderProbe", "m_label": "wheel", "m_speed": 1}]
+  })");
+  WriteFile("Prefab/Bike.json", R"({
+    "name": "Bike",
+    "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+    "components": [{
+      "type": "LoaderProbe", "enabled": false,
+      "m_speed": 2.5, "m_count": -7, "m_big": 9000000000, "m_ratio": 0.125, "m_flag": true,
+      "m_label": "bike", "m_size": [1, 2], "m_offset": [1, 2, 3], "m_rect": [1, 2, 3, 4],
+      "m_turn": [0, 0, 0.70710678, 0.70710678], "m_tint": [1, 0.5, 0],
+      "m_target": "Bike/Front/Hub", "m_peer": "Bike/Front",
+      "m_tuning": {"gain": 3, "steps": [4, 5]},
+      "m_stages": [{"level": 1}, {"level": 2, "gain": 0.5}],
+      "m_mood": 2, "m_notes": "Data/Notes"
+    }],
+    "children": [
+      {"template": "Prefab/Wheel", "name": "Front", "active": false,
+       "transform": {"position": [0, 0, 1]},
+       "children": [{"name": "Hub"}]},
+      {"template": "Prefab/Wheel"}
+    ]
+  })");
+  auto bike = Resources::Load<ObjectTemplate>("Prefab/Bike");
+  ASSERT_NE(bike, nullptr);
+  const GameObject& root = bike->Root();
+  const auto* probe = root.GetComponent<LoaderProbe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_FALSE(probe->IsEnabled());
+  EXPECT_FLOAT_EQ(probe->m_speed, 2.5f);
+  EXPECT_EQ(probe->m_count, -7);
+  EXPECT_EQ(probe->m_big, 9000000000);
+  EXPECT_DOUBLE_EQ(probe->m_ratio, 0.125);
+  EXPECT_TRUE(probe->m_flag);
+  EXPECT_EQ(probe->m_label, "bike");
+  EXPECT_EQ(probe->m_size, glm::vec2(1, 2));
+  EXPECT_EQ(probe->m_offset, glm::vec3(1, 2, 3));
+  EXPECT_EQ(probe->m_rect, glm::vec4(1, 2, 3, 4));
+  EXPECT_NEAR(std::abs(glm::dot(probe->m_turn, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)))), 1.0f, 1e-6f);
+  EXPECT_EQ(probe->m_tint, (engine::Color{1, 0.5f, 0, 1}));
+  EXPECT_FLOAT_EQ(probe->m_tuning.gain, 3.0f);
+  EXPECT_EQ(probe->m_tuning.level, 0) << "absent fields keep their defaults";
+  EXPECT_EQ(probe->m_tuning.steps, (std::vector<std::int32_t>{4, 5}));
+  ASSERT_EQ(probe->m_stages.size(), 2u);
+  EXPECT_EQ(probe->m_stages[1].level, 2);
+  EXPECT_FLOAT_EQ(probe->m_stages[1].gain, 0.5f);
+  EXPECT_FLOAT_EQ(probe->m_stages[0].gain, 1.0f);
+  EXPECT_EQ(probe->m_mood, Mood::Angry);
+  ASSERT_TRUE(probe->m_notes);
+  EXPECT_EQ(probe->m_notes->Text(), "notes");
+  EXPECT_EQ(probe->m_notes.Path(), "Data/Notes");
+
+  const engine::Transform& t = root.GetTransform();
+  EXPECT_TRUE(Near(t.LocalPosition(), {1, 2, 3}));
+  EXPECT_TRUE(Near(t.Forward(), {1, 0, 0}));
+  EXPECT_TRUE(Near(t.LocalScale(), {2, 2, 2}));
+
+  // Included templates: the first renamed and extended, the second as the template made it.
+  ASSERT_EQ(root.Children().size(), 2u);
+  const GameObject* front = root.FindChild("Front");
+  ASSERT_NE(front, nullptr);
+  EXPECT_FALSE(front->ActiveSelf());
+  EXPECT_EQ(front->GetLayer(), 4);
+  EXPECT_EQ(front->GetComponent<LoaderProbe>()->m_label, "wheel");
+  EXPECT_TRUE(Near(front->GetTransform().LocalPosition(), {0, 0, 1}));
+  EXPECT_EQ(root.Children()[1]->GetName(), "Wheel");
+  EXPECT_EQ(probe->m_peer.Get(), front->GetComponent<LoaderProbe>());
+  EXPECT_EQ(probe->m_target.Get(), root.Find("Front/Hub"));
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string json;
+  std::string expected;  // after "FILE: "; a trailing '*' asks for a prefix match only
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
+class DocumentLoaderErrorTest : public DocumentLoaderTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+std::string Probe(const std::string& fields) {
+  return R"({"name": "Bike", "components": [{"type": "LoaderProbe", )" + fields + "}]}";
+}
+std::string WheelProbe(const std::string& fields) {
+  return R"({"name": "Bike", "children": [{"name": "Wheel", "components": [{"type": "LoaderProbe", )" + fields +
+         "}]}]}";
+}
+
+TEST_P(DocumentLoaderErrorTest, OneLineNamesTheFileTheObjectAndTheFieldAndNothingIsMade) {
+  const ErrorCase& c = GetParam();
+  WriteFile("Prefab/Part.json", Probe(R"("m_speed": "fast")"));
+  WriteFile("Prefab/Good.json", R"({"name": "Wheel"})");
+  WriteFile("Prefab/Loop.json", R"({"name": "Loop", "children": [{"template": "Prefab/Case"}]})");
+  WriteFile("Prefab/Case.json", c.json);
+  engine::LogRecorder log;
+  EXPECT_EQ(Resources::Load<ObjectTemplate>("Prefab/Case"), nullptr);
+  ASSERT_EQ(log.Texts().size(), 1u) << ::testing::PrintToString(log.Texts());
+  std::string expected = c.expected;
+  for (const auto& [mark, file] : {std::pair{"$PART", "Prefab/Part.json"}, std::pair{"$CASE", "Prefab/Case.json"},
+                                    std::pair{"$LOOP", "Prefab/Loop.json"}})
+    for (std::size_t at; (at = expected.find(mark)) != std::string::npos;) expected.replace(at, 5, FilePath(file));
+  expected = FilePath("Prefab/Case.json") + ": " + expected;
+  if (expected.back() == '*') EXPECT_THAT(log.Texts()[0], StartsWith(expected.substr(0, expected.size() - 1)));
+  else EXPECT_EQ(log.Texts()[0], expected);
+  EXPECT_EQ(g_liveProbes, 0) << "a failed load keeps no component";
+  EXPECT_FALSE(GetEngine().GetResources().IsCached(ObjectTemplate::StaticAssetType(), "Prefab/Case"));
+  EXPECT_TRUE(engine::World::Current().LoadedScenes().empty());
+}
+
+const ErrorCase kErrorCases[] = {
+    {"MalformedJson", R"({"name": "Bike", "children": [})", "malformed JSON at byte 31: *"},
+    {"EmptyFile", "", "malformed JSON at byte 1: *"},
+    {"TopIsNotAnObject", "[1, 2]", "expected an object, found array"},
+    {"UnknownComponentType", R"({"name": "Bike", "children": [{"name": "Wheel", "components": [{"type": "Nope"}]}]})",
+     "object \"Bike/Wheel\": field \"components[0].type\": unknown component type \"Nope\""},
+    {"MissingComponentType", R"({"name": "Bike", "components": [{"m_speed": 1}]})",
+     "object \"Bike\": field \"components[0].type\": missing component type"},
+    {"ComponentsNotAnArray", R"({"name": "Bike", "components": {"type": "LoaderProbe"}})",
+     "object \"Bike\": field \"components\": expected an array, found object"},
+    {"WrongTypeNumber", Probe(R"("m_speed": "fast")"),
+     "object \"Bike\": field \"LoaderProbe.m_speed\": expected a number, found string"},
+    {"WrongTypeBool", WheelProbe(R"("m_flag": 1)"),
+     "object \"Bike/Wheel\": field \"LoaderProbe.m_flag\": expected true or false, found number"},
+    {"WrongTypeString", Probe(R"("m_label": null)"),
+     "object \"Bike\": field \"LoaderProbe.m_label\": expected a string, found null"},
+    {"WrongTypeNested", Probe(R"("m_tuning": {"gain": true})"),
+     "object \"Bike\": field \"LoaderProbe.m_tuning.gain\": expected a number, found boolean"},
+    {"WrongTypeRecord", Probe(R"("m_tuning": [1])"),
+     "object \"Bike\": field \"LoaderProbe.m_tuning\": expected an object, found array"},
+    {"WrongTypeInArrayOfRecords", Probe(R"("m_stages": [{"level": 1}, {"level": 1.5}])"),
+     "object \"Bike\": field \"LoaderProbe.m_stages[1].level\": expected an integer, found number"},
+    {"WrongTypeArrayElement", Probe(R"("m_tuning": {"steps": [1, "two"]})"),
+     "object \"Bike\": field \"LoaderProbe.m_tuning.steps[1]\": expected an integer, found string"},
+    {"VectorTooShort", Probe(R"("m_offset": [1, 2])"),
+     "object \"Bike\": field \"LoaderProbe.m_offset\": expected an array of 3 numbers, found an array of 2"},
+    {"ColourTooLong", Probe(R"("m_tint": [1, 1, 1, 1, 1])"),
+     "object \"Bike\": field \"LoaderProbe.m_tint\": expected an array of 3 to 4 numbers, found an array of 5"},
+    {"VectorOfStrings", Probe(R"("m_size": ["a", "b"])"),
+     "object \"Bike\": field \"LoaderProbe.m_size\": expected an array of numbers, found an array holding string"},
+    {"IntegerOutOfRange", Probe(R"("m_count": 3000000000)"),
+     "object \"Bike\": field \"LoaderProbe.m_count\": integer out of range"},
+    {"FloatOutOfRange", Probe(R"("m_speed": 1e300)"),
+     "object \"Bike\": field \"LoaderProbe.m_speed\": number out of range"},
+    {"EnabledNotABool", Probe(R"("enabled": 0)"),
+     "object \"Bike\": field \"LoaderProbe.enabled\": expected true or false, found number"},
+    {"UnknownComponentField", Probe(R"("m_sped": 1)"), "object \"Bike\": field \"LoaderProbe.m_sped\": unknown field"},
+    {"UnknownNestedField", Probe(R"("m_tuning": {"gian": 1})"),
+     "object \"Bike\": field \"LoaderProbe.m_tuning.gian\": unknown field"},
+    {"UnknownObjectField", R"({"name": "Bike", "colour": "red"})", "object \"Bike\": field \"colour\": unknown field"},
+    {"UnknownChildField", R"({"name": "Bike", "children": [{"name": "Wheel", "colour": "red"}]})",
+     "object \"Bike/Wheel\": field \"colour\": unknown field"},
+    {"UnknownTransformField", R"({"name": "Bike", "transform": {"positon": [0, 0, 0]}})",
+     "object \"Bike\": field \"transform.positon\": unknown field"},
+    {"WrongTransformValue", R"({"name": "Bike", "transform": {"rotation": [0, 0]}})",
+     "object \"Bike\": field \"transform.rotation\": expected an array of 3 to 4 numbers, found an array of 2"},
+    {"NameNotAString", R"({"name": "Bike", "children": [{"name": 5}]})",
+     "object \"Bike/(unnamed)\": field \"name\": expected a string, found number"},
+    {"LayerOutOfRange", R"({"name": "Bike", "layer": 40})", "object \"Bike\": field \"layer\": expected an integer from 0 to 31"},
+    {"ActiveNotABool", R"({"name": "Bike", "active": "yes"})",
+     "object \"Bike\": field \"active\": expected true or false, found string"},
+    {"DanglingReference", WheelProbe(R"("m_target": "Bike/Nope")"),
+     "object \"Bike/Wheel\": field \"LoaderProbe.m_target\": dangling reference \"Bike/Nope\""},
+    {"DanglingRootReference", WheelProbe(R"("m_target": "Other/Wheel")"),
+     "object \"Bike/Wheel\": field \"LoaderProbe.m_target\": dangling reference \"Other/Wheel\""},
+    {"ReferenceWithoutTheComponent", WheelProbe(R"("m_peer": "Bike")"),
+     "object \"Bike/Wheel\": field \"LoaderProbe.m_peer\": \"Bike\" has no component of the referenced type"},
+    {"ReferenceNotAPath", WheelProbe(R"("m_target": 3)"),
+     "object \"Bike/Wheel\": field \"LoaderProbe.m_target\": expected an object path (string) or null, found number"},
+    {"MissingAsset", Probe(R"("m_notes": "Data/None")"),
+     "object \"Bike\": field \"LoaderProbe.m_notes\": cannot load TextAsset \"Data/None\": no TextAsset at resource path "
+     "\"Data/None\""},
+    {"MissingTemplate", R"({"name": "Bike", "children": [{"template": "Prefab/Nope"}]})",
+     "object \"Bike/GameObject\": field \"template\": cannot load template \"Prefab/Nope\": no ObjectTemplate at "
+     "resource path \"Prefab/Nope\""},
+    // An error inside an included template names both files; the object goes by the template's name.
+    {"DamagedTemplate", R"({"name": "Bike", "children": [{"template": "Prefab/Part"}]})",
+     "object \"Bike/GameObject\": field \"template\": cannot load template \"Prefab/Part\": $PART: object \"Bike\": "
+     "field \"LoaderProbe.m_speed\": expected a number, found string"},
+    {"ErrorOnAnIncludedTemplateObject", R"({"name": "Bike", "children": [{"template": "Prefab/Good", "layer": 99}]})",
+     "object \"Bike/Wheel\": field \"layer\": expected an integer from 0 to 31"},
+    {"TemplateIncludingItself", R"({"name": "Bike", "children": [{"template": "Prefab/Case"}]})",
+     "object \"Bike/GameObject\": field \"template\": cannot load template \"Prefab/Case\": $CASE: a template cannot "
+     "include itself"},
+    {"TemplatesIncludingEachOther", R"({"name": "Bike", "children": [{"template": "Prefab/Loop"}]})",
+     "object \"Bike/GameObject\": field \"template\": cannot load template \"Prefab/Loop\": $LOOP: object \"Loop/GameObject\": "
+     "field \"template\": cannot load template \"Prefab/Case\": $CASE: a template cannot include itself"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Errors, DocumentLoaderErrorTest, ::testing::ValuesIn(kErrorCases),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentLoaderTest, MissingTemplateFileIsOneLineAndCachesNothing) {
+  engine::LogRecorder log;
+  EXPECT_EQ(Resources::Load<ObjectTemplate>("Prefab/Nothing"), nullptr);
+  EXPECT_EQ(Resources::Load<ObjectTemplate>("../Prefab/Nothing"), nullptr);
+  EXPECT_THAT(log.Texts(), ElementsAre("no ObjectTemplate at resource path \"Prefab/Nothing\"",
+                                       "\"../Prefab/Nothing\" is not a resource path"));
+  EXPECT_EQ(GetEngine().GetResources().CachedCount(), 0u);
+}
+
+TEST_F(DocumentLoaderTest, SceneDocumentErrorsNameTheFile) {
+  struct Case {
+    std::string json;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {R"({"objects": {}})", "field \"objects\": expected an array of objects"},
+      {R"({"objects": [], "lights": []})", "field \"lights\": unknown field"},
+      {R"([])", "a scene must be an object with \"objects\""},
+      {R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "LoaderProbe", "m_target": "C"}]}]})",
+       "object \"B\": field \"LoaderProbe.m_target\": dangling reference \"C\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    WriteFile("Scenes/Bad.json", c.json);
+    engine::LogRecorder log;
+    EXPECT_EQ(GetEngine().GetScenes().LoadScene("Bad"), nullptr);
+    EXPECT_THAT(log.Texts(), ElementsAre(FilePath("Scenes/Bad.json") + ": " + c.expected));
+    EXPECT_EQ(g_liveProbes, 0);
+    EXPECT_TRUE(engine::World::Current().LoadedScenes().empty());
+  }
+}
+
+TEST_F(DocumentLoaderTest, ReferencesAcrossSceneRootsAndNullReferences) {
+  WriteFile("Scenes/Linked.json", R"({"objects": [
+    {"name": "A", "components": [{"type": "LoaderProbe", "m_peer": "B/Deep", "m_target": null}]},
+    {"name": "B", "children": [{"name": "Deep", "components": [{"type": "LoaderProbe", "m_target": "A"}]}]}
+  ]})");
+  engine::Scene* scene = GetEngine().GetScenes().LoadScene("Linked");
+  ASSERT_NE(scene, nullptr);
+  auto* a = scene->FindRoot("A")->GetComponent<LoaderProbe>();
+  auto* deep = scene->FindRoot("B")->Find("Deep")->GetComponent<LoaderProbe>();
+  EXPECT_EQ(a->m_peer.Get(), deep);
+  EXPECT_EQ(a->m_target, nullptr);
+  EXPECT_EQ(deep->m_target.Get(), scene->FindRoot("A"));
+}
+
+}  // namespace
