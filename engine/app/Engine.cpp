@@ -13,6 +13,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiInput.h"
+#include "engine/web/WebClient.h"
 
 namespace engine {
 namespace {
@@ -37,6 +38,8 @@ Engine::Engine(EngineSettings settings) : m_settings(settings), m_previous(g_cur
   m_scenes = std::make_unique<SceneLoader>(*this);
   RegisterUiComponents();
   AddFrameService(UiInput::FrameService());
+  // Web requests advance and complete here, so routines waiting on them see the results this frame.
+  AddFrameService([] { WebClient::Main().Poll(); });
 }
 
 Engine::~Engine() {
