@@ -11,6 +11,8 @@ class FrameRenderer {
   // Draws the world; `interpolation` in [0, 1) is how far real time is between the last two
   // fixed steps, for smooth motion of simulated objects.
   virtual void Render(World& world, float interpolation) = 0;
+  // After every fixed step (physics included), so the renderer can keep the poses of what moved.
+  virtual void AfterFixedStep(World&) {}
 };
 
 }  // namespace engine

@@ -66,7 +66,85 @@ void AddPointer(FrameInput& frame, PointerEvent::Kind kind, glm::vec2 position) 
   frame.pointerEvents.push_back(PointerEvent{kind, position});
 }
 
+SDL_Keycode ToSdlKey(KeyCode key) {
+  const int code = static_cast<int>(key);
+  if ((key >= KeyCode::A && key <= KeyCode::Z) || (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9)) return code;
+  if (key >= KeyCode::F1 && key <= KeyCode::F12) return SDLK_F1 + (code - static_cast<int>(KeyCode::F1));
+  switch (key) {
+    case KeyCode::Backspace: return SDLK_BACKSPACE;
+    case KeyCode::Tab: return SDLK_TAB;
+    case KeyCode::Return: return SDLK_RETURN;
+    case KeyCode::Escape: return SDLK_ESCAPE;
+    case KeyCode::Space: return SDLK_SPACE;
+    case KeyCode::Delete: return SDLK_DELETE;
+    case KeyCode::UpArrow: return SDLK_UP;
+    case KeyCode::DownArrow: return SDLK_DOWN;
+    case KeyCode::LeftArrow: return SDLK_LEFT;
+    case KeyCode::RightArrow: return SDLK_RIGHT;
+    case KeyCode::LeftShift: return SDLK_LSHIFT;
+    case KeyCode::RightShift: return SDLK_RSHIFT;
+    case KeyCode::LeftControl: return SDLK_LCTRL;
+    case KeyCode::RightControl: return SDLK_RCTRL;
+    case KeyCode::LeftAlt: return SDLK_LALT;
+    case KeyCode::RightAlt: return SDLK_RALT;
+    default: return SDLK_UNKNOWN;
+  }
+}
+
+bool Push(SDL_Event& event) { return SDL_PushEvent(&event) == 1; }
+
 }  // namespace
+
+bool SdlPlatform::PushMouseButton(bool pressed, int windowX, int windowY) {
+  SDL_Event event{};
+  event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = 1;
+  event.button.x = windowX;
+  event.button.y = windowY;
+  return Push(event);
+}
+
+bool SdlPlatform::PushMouseMotion(int windowX, int windowY) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = windowX;
+  event.motion.y = windowY;
+  return Push(event);
+}
+
+bool SdlPlatform::PushFinger(bool down, float normalizedX, float normalizedY, std::int64_t fingerId) {
+  SDL_Event event{};
+  event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+  event.tfinger.fingerId = static_cast<SDL_FingerID>(fingerId);
+  event.tfinger.x = normalizedX;
+  event.tfinger.y = normalizedY;
+  event.tfinger.pressure = 1.0f;
+  return Push(event);
+}
+
+bool SdlPlatform::PushKey(KeyCode key, bool pressed) {
+  SDL_Event event{};
+  event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = ToSdlKey(key);
+  return Push(event);
+}
+
+bool SdlPlatform::PushText(const std::string& utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  if (utf8.size() >= sizeof event.text.text) return false;
+  SDL_strlcpy(event.text.text, utf8.c_str(), sizeof event.text.text);
+  return Push(event);
+}
+
+bool SdlPlatform::PushQuit() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  return Push(event);
+}
 
 bool SdlPlatform::DisplayAnnounced() {
   const char* x11 = std::getenv("DISPLAY");

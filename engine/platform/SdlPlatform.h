@@ -53,6 +53,16 @@ class SdlPlatform final : public Platform {
   void RequestCapture() { m_captureRequested = true; }
   const Texture& LastCapture() const { return m_lastCapture; }
 
+  // Synthetic events put into SDL's queue as the system would (for tests and tools): they are
+  // read by the next BeginFrame like the player's own. Window points count from the top-left,
+  // as SDL's do. False when SDL refused the event.
+  static bool PushMouseButton(bool pressed, int windowX, int windowY);
+  static bool PushMouseMotion(int windowX, int windowY);
+  static bool PushFinger(bool down, float normalizedX, float normalizedY, std::int64_t fingerId = 0);
+  static bool PushKey(KeyCode key, bool pressed);
+  static bool PushText(const std::string& utf8);  // at most 31 bytes per event, as SDL's own
+  static bool PushQuit();
+
   std::int64_t FramesRun() const { return m_frame; }
   int DrawableWidth() const { return m_drawableWidth; }
   int DrawableHeight() const { return m_drawableHeight; }

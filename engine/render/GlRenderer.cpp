@@ -1,10 +1,30 @@
 #include "engine/render/GlRenderer.h"
 
+#include <cstdio>
+
 #include <epoxy/gl.h>
 
-namespace engine {
+#include "engine/app/Engine.h"
+#include "engine/render/GlyphAtlasSet.h"
+#include "engine/render/QuadBatch.h"
+#include "engine/render/SceneDrawer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/UiDrawer.h"
 
-GlRenderer::GlRenderer() = default;
+namespace engine {
+namespace {
+
+constexpr int kOverlayPixels = 22;
+
+}  // namespace
+
+GlRenderer::GlRenderer()
+    : m_batch(std::make_unique<QuadBatch>()),
+      m_glyphs(std::make_unique<GlyphAtlasSet>()),
+      m_textures(std::make_unique<TextureCache>()),
+      m_ui(std::make_unique<UiDrawer>(*m_batch, *m_glyphs, *m_textures)),
+      m_scene(std::make_unique<SceneDrawer>(*m_glyphs)) {}
+
 GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::SetDrawableSize(int width, int height) {
@@ -12,10 +32,48 @@ void GlRenderer::SetDrawableSize(int width, int height) {
   m_height = height;
 }
 
-void GlRenderer::Render(World&, float) {
+void GlRenderer::AfterFixedStep(World& world) { m_scene->RecordFixedStep(world); }
+
+void GlRenderer::Render(World& world, float interpolation) {
+  const auto now = std::chrono::steady_clock::now();
+  if (m_lastRender.time_since_epoch().count() != 0) {
+    m_frameSeconds[m_frameIndex] = std::chrono::duration<double>(now - m_lastRender).count();
+    m_frameIndex = (m_frameIndex + 1) % m_frameSeconds.size();
+    m_framesSeen = std::min(m_framesSeen + 1, m_frameSeconds.size());
+  }
+  m_lastRender = now;
+
   glViewport(0, 0, m_width, m_height);
-  glClearColor(0.45f, 0.62f, 0.85f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  m_stats = RenderStats{};
+  m_scene->Draw(world, m_width, m_height, interpolation, m_stats);
+
+  m_batch->Begin(m_width, m_height);
+  m_ui->Draw(world, m_width, m_height, std::chrono::duration<double>(now - m_start).count());
+  if (m_overlayVisible) DrawOverlay();
+  m_batch->End();
+  m_stats.uiQuads = m_batch->Quads();
+  m_stats.drawCalls += m_batch->DrawCalls();
+  m_glyphs->EndFrame();
+}
+
+void GlRenderer::DrawOverlay() {
+  double total = 0.0;
+  for (std::size_t i = 0; i < m_framesSeen; ++i) total += m_frameSeconds[i];
+  const double fps = total > 0.0 ? static_cast<double>(m_framesSeen) / total : 0.0;
+  double simulationMs = 0.0, drawMs = 0.0;
+  if (Engine::HasCurrent()) {
+    // The engine measures a frame's drawing after it ends: these are the previous frame's.
+    simulationMs = Engine::Current().LastSimulationSeconds() * 1000.0;
+    drawMs = Engine::Current().LastDrawSeconds() * 1000.0;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "%.1f fps\nsimulation %.2f ms\ndrawing %.2f ms\nmeshes %d (culled %d)", fps,
+                simulationMs, drawMs, m_stats.meshesDrawn, m_stats.meshesCulled);
+  const float lineHeight = static_cast<float>(kOverlayPixels) * 1.2f;
+  const glm::vec2 topLeft(8.0f, static_cast<float>(m_height) - 8.0f);
+  m_batch->AddRect(0, glm::vec2(0.0f, topLeft.y - 4.3f * lineHeight), glm::vec2(300.0f, static_cast<float>(m_height)),
+                   glm::vec2(0.0f), glm::vec2(1.0f), Color{0.0f, 0.0f, 0.0f, 0.55f});
+  m_ui->DrawScreenText(line, kOverlayPixels, topLeft, Color{1.0f, 1.0f, 0.4f, 1.0f});
 }
 
 }  // namespace engine

@@ -1,0 +1,395 @@
+#include "engine/render/SceneDrawer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/app/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/GlyphAtlasSet.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/TextLabel3D.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProjection;
+out vec3 v_world;
+out vec3 v_normal;
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = u_normalMatrix * a_normal;
+  gl_Position = u_viewProjection * world;
+}
+)";
+
+constexpr const char* kFragment = R"(
+precision mediump float;
+in vec3 v_world;
+in vec3 v_normal;
+uniform vec4 u_color;
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec3 n = normalize(v_normal);
+  float diffuse = max(dot(n, -u_lightDirection), 0.0);
+  vec3 lit = u_color.rgb * (u_ambient + u_lightColor * diffuse);
+  float distance = length(v_world - u_cameraPosition);
+  float fog = clamp((distance - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+  o_color = vec4(mix(lit, u_fogColor, fog), u_color.a);
+}
+)";
+
+constexpr int kLabelPixels = 64;       // atlas size of place labels; they are scaled in the world
+constexpr float kCapHeightPerEm = 0.73f;  // DejaVu Sans capital height per em
+constexpr int kForgetAfterFrames = 120;  // records of objects not seen for this long are dropped
+constexpr std::size_t kMaxParticlesPerEffect = 2000;
+
+// The planes of the view volume, normals inward, from a view-projection matrix.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+  auto row = [&](int r) { return glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+  std::array<glm::vec4, 6> planes{row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                  row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+  for (glm::vec4& plane : planes) plane /= glm::length(glm::vec3(plane));
+  return planes;
+}
+
+bool BoxInView(const std::array<glm::vec4, 6>& planes, const Bounds& box) {
+  for (const glm::vec4& plane : planes) {
+    // The corner furthest along the plane's normal.
+    const glm::vec3 far(plane.x >= 0.0f ? box.max.x : box.min.x, plane.y >= 0.0f ? box.max.y : box.min.y,
+                        plane.z >= 0.0f ? box.max.z : box.min.z);
+    if (glm::dot(glm::vec3(plane), far) + plane.w < 0.0f) return false;
+  }
+  return true;
+}
+
+bool PointInView(const std::array<glm::vec4, 6>& planes, const glm::vec3& point, float radius) {
+  for (const glm::vec4& plane : planes)
+    if (glm::dot(glm::vec3(plane), point) + plane.w < -radius) return false;
+  return true;
+}
+
+// The world seen from the camera: x to the right, y up, looking along +z, as the game's axes
+// are; GL's view space looks along -z, so the forward axis is negated (a mirror, hence the
+// clockwise front faces below).
+glm::mat4 ViewMatrix(const glm::vec3& eye, const glm::vec3& right, const glm::vec3& up, const glm::vec3& forward) {
+  glm::mat4 view(1.0f);
+  for (int c = 0; c < 3; ++c) {
+    view[c][0] = right[c];
+    view[c][1] = up[c];
+    view[c][2] = -forward[c];
+  }
+  view[3][0] = -glm::dot(right, eye);
+  view[3][1] = -glm::dot(up, eye);
+  view[3][2] = glm::dot(forward, eye);
+  return view;
+}
+
+}  // namespace
+
+SceneDrawer::SceneDrawer(GlyphAtlasSet& glyphs) : m_glyphs(glyphs), m_program("meshes", kVertex, kFragment) {}
+
+SceneDrawer::~SceneDrawer() {
+  for (auto& [key, mesh] : m_meshes) {
+    glDeleteBuffers(1, &mesh.vbo);
+    glDeleteBuffers(1, &mesh.ibo);
+    glDeleteVertexArrays(1, &mesh.vao);
+  }
+}
+
+void SceneDrawer::Collect(World& world) {
+  m_renderers.clear();
+  m_labels.clear();
+  m_effects.clear();
+  auto visit = [&](GameObject& object) {
+    for (const auto& component : object.Components()) {
+      if (!component->IsEnabled()) continue;
+      if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get()))
+        m_renderers.push_back(renderer);
+      else if (const auto* label = dynamic_cast<const TextLabel3D*>(component.get()))
+        m_labels.push_back(label);
+      else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get()))
+        m_effects.push_back(effect);
+    }
+  };
+  for (Scene* scene : world.LoadedScenes())
+    for (const auto& root : scene->Roots()) root->ForEachInTree(visit, false);
+  for (const auto& root : world.DontDestroyOnLoadScene().Roots()) root->ForEachInTree(visit, false);
+}
+
+void SceneDrawer::RecordFixedStep(World& world) {
+  ++m_fixedStep;
+  // A fresh walk: the last frame's list may hold renderers destroyed since.
+  Collect(world);
+  for (const MeshRenderer* renderer : m_renderers) {
+    const Transform& transform = renderer->GetTransform();
+    auto [it, inserted] = m_poses.try_emplace(renderer->GetInstanceID());
+    Pose& pose = it->second;
+    if (!inserted && pose.version == transform.Version()) continue;
+    const glm::vec3 position = transform.Position();
+    const glm::quat rotation = transform.Rotation();
+    pose.previousPosition = inserted ? position : pose.position;
+    pose.previousRotation = inserted ? rotation : pose.rotation;
+    pose.position = position;
+    pose.rotation = rotation;
+    pose.version = transform.Version();
+    pose.step = inserted ? -1 : m_fixedStep;
+    pose.lastSeenFrame = m_frame;
+  }
+}
+
+glm::mat4 SceneDrawer::ModelMatrix(const MeshRenderer& renderer, float interpolation) {
+  const Transform& transform = renderer.GetTransform();
+  auto it = m_poses.find(renderer.GetInstanceID());
+  if (it == m_poses.end()) return transform.LocalToWorldMatrix();
+  Pose& pose = it->second;
+  pose.lastSeenFrame = m_frame;
+  // Moved since the last fixed step (by Update, a teleport) or not by the last step: as it is.
+  if (pose.version != transform.Version() || pose.step != m_fixedStep) return transform.LocalToWorldMatrix();
+  const glm::vec3 position = glm::mix(pose.previousPosition, pose.position, interpolation);
+  const glm::quat rotation = glm::slerp(pose.previousRotation, pose.rotation, interpolation);
+  return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
+         glm::scale(glm::mat4(1.0f), transform.LossyScale());
+}
+
+const SceneDrawer::GpuMesh* SceneDrawer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  if (!mesh || mesh->indices.empty()) return nullptr;
+  auto found = m_meshes.find(mesh.get());
+  if (found != m_meshes.end()) {
+    if (!found->second.mesh.expired()) return &found->second;
+    // A freed mesh's address was reused: drop the stale buffers.
+    glDeleteBuffers(1, &found->second.vbo);
+    glDeleteBuffers(1, &found->second.ibo);
+    glDeleteVertexArrays(1, &found->second.vao);
+    m_meshes.erase(found);
+  }
+  GpuMesh gpu;
+  gpu.mesh = mesh;
+  std::vector<float> interleaved;
+  interleaved.reserve(mesh->positions.size() * 6);
+  for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+    const glm::vec3 n = i < mesh->normals.size() ? mesh->normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
+    interleaved.insert(interleaved.end(), {mesh->positions[i].x, mesh->positions[i].y, mesh->positions[i].z, n.x, n.y, n.z});
+  }
+  glGenVertexArrays(1, &gpu.vao);
+  glGenBuffers(1, &gpu.vbo);
+  glGenBuffers(1, &gpu.ibo);
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  gpu.indexCount = static_cast<int>(mesh->indices.size());
+  return &m_meshes.emplace(mesh.get(), gpu).first->second;
+}
+
+void SceneDrawer::Draw(World& world, int width, int height, float interpolation, RenderStats& stats) {
+  ++m_frame;
+  Camera* camera = Camera::Main();
+  const Color sky = camera ? camera->GetSkyColor() : Color{0.08f, 0.09f, 0.12f, 1.0f};
+  glDepthMask(GL_TRUE);
+  glClearColor(sky.r, sky.g, sky.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Collect(world);
+  if (!camera || width <= 0 || height <= 0) {
+    Forget();
+    return;
+  }
+
+  const Transform& eye = camera->GetTransform();
+  m_cameraPosition = eye.Position();
+  m_cameraRight = glm::normalize(eye.Right());
+  m_cameraUp = glm::normalize(eye.Up());
+  m_cameraForward = glm::normalize(eye.Forward());
+  const float nearPlane = std::max(camera->GetNearClipPlane(), 0.001f);
+  const float farPlane = std::max(camera->GetFarClipPlane(), nearPlane * 2.0f);
+  const glm::mat4 projection = glm::perspective(glm::radians(std::clamp(camera->GetFieldOfView(), 1.0f, 179.0f)),
+                                                static_cast<float>(width) / static_cast<float>(height), nearPlane,
+                                                farPlane);
+  m_viewProjection = projection * ViewMatrix(m_cameraPosition, m_cameraRight, m_cameraUp, m_cameraForward);
+  m_fogColor = sky;
+  m_fogStart = farPlane * m_lighting.fogStartFraction;
+  m_fogEnd = farPlane * m_lighting.fogEndFraction;
+
+  // Culling: one box test per renderer against the view volume.
+  const auto planes = FrustumPlanes(m_viewProjection);
+  m_opaque.clear();
+  m_transparent.clear();
+  for (const MeshRenderer* renderer : m_renderers) {
+    const GpuMesh* mesh = Upload(renderer->GetMesh());
+    if (!mesh) continue;
+    const glm::mat4 model = ModelMatrix(*renderer, interpolation);
+    const Bounds box = renderer->GetLocalBounds().Transformed(model);
+    if (!BoxInView(planes, box)) {
+      ++stats.meshesCulled;
+      continue;
+    }
+    const Color color = renderer->GetColor(0);
+    const float depth = glm::dot(box.Center() - m_cameraPosition, m_cameraForward);
+    (color.a < 1.0f ? m_transparent : m_opaque).push_back(Item{renderer, mesh, model, color, depth});
+  }
+  DrawMeshes(m_viewProjection, m_cameraPosition, sky, m_fogStart, m_fogEnd, stats);
+  m_billboards.Begin(m_viewProjection, m_cameraRight, m_cameraUp, m_cameraPosition, m_fogColor, m_fogStart, m_fogEnd);
+  DrawParticles(stats);
+  DrawLabels(*camera, stats);
+  m_billboards.End();
+  stats.drawCalls += m_billboards.DrawCalls();
+  Forget();
+}
+
+void SceneDrawer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, const Color& sky,
+                             float fogStart, float fogEnd, RenderStats& stats) {
+  m_program.Use();
+  glUniformMatrix4fv(m_program.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  const glm::vec3 light = glm::normalize(m_lighting.direction);
+  glUniform3fv(m_program.Uniform("u_lightDirection"), 1, glm::value_ptr(light));
+  glUniform3f(m_program.Uniform("u_lightColor"), m_lighting.light.r, m_lighting.light.g, m_lighting.light.b);
+  glUniform3f(m_program.Uniform("u_ambient"), m_lighting.ambient.r, m_lighting.ambient.g, m_lighting.ambient.b);
+  glUniform3fv(m_program.Uniform("u_cameraPosition"), 1, glm::value_ptr(cameraPosition));
+  glUniform3f(m_program.Uniform("u_fogColor"), sky.r, sky.g, sky.b);
+  glUniform2f(m_program.Uniform("u_fogRange"), fogStart, fogEnd);
+  const int modelUniform = m_program.Uniform("u_model");
+  const int normalUniform = m_program.Uniform("u_normalMatrix");
+  const int colorUniform = m_program.Uniform("u_color");
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // the view mirrors the right-handed winding of the meshes
+
+  auto drawItem = [&](const Item& item) {
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+    glUniformMatrix4fv(modelUniform, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(normalUniform, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4f(colorUniform, item.color.r, item.color.g, item.color.b, item.color.a);
+    glBindVertexArray(item.mesh->vao);
+    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.meshesDrawn;
+    ++stats.drawCalls;
+  };
+  // Opaque ones grouped by mesh (fewer binds), then see-through ones back to front.
+  std::sort(m_opaque.begin(), m_opaque.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+  glDisable(GL_BLEND);
+  for (const Item& item : m_opaque) drawItem(item);
+  if (!m_transparent.empty()) {
+    std::sort(m_transparent.begin(), m_transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Item& item : m_transparent) drawItem(item);
+    glDepthMask(GL_TRUE);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+}
+
+void SceneDrawer::DrawLabels(const Camera&, RenderStats& stats) {
+  if (m_labels.empty() || !m_glyphs.HasFont()) return;
+  const auto planes = FrustumPlanes(m_viewProjection);
+  GlyphAtlas& atlas = m_glyphs.ForSize(kLabelPixels);
+  for (const TextLabel3D* label : m_labels) {
+    if (label->GetText().empty() || label->GetSize() <= 0.0f) continue;
+    const glm::vec3 center = label->GetTransform().Position();
+    const float unitsPerPixel = label->GetSize() / (kCapHeightPerEm * static_cast<float>(kLabelPixels));
+    atlas.LayOut(label->GetText(), 0.5f, m_layout);
+    const glm::vec2 size = m_layout.size * unitsPerPixel;
+    if (!PointInView(planes, center, glm::length(size))) continue;
+    // Centred on the object.
+    const glm::vec2 topLeft(-0.5f * size.x, 0.5f * size.y);
+    const unsigned int texture = atlas.Texture();
+    for (const GlyphAtlas::PlacedGlyph& glyph : m_layout.glyphs) {
+      const glm::vec2 min = topLeft + glyph.min * unitsPerPixel;
+      m_billboards.Add(texture, center, min, min + glyph.size * unitsPerPixel, glyph.uvMin, glyph.uvMax,
+                       label->GetColor());
+    }
+    ++stats.labelsDrawn;
+  }
+}
+
+void SceneDrawer::DrawParticles(RenderStats& stats) {
+  const float dt = Engine::HasCurrent() ? Engine::Current().GetClock().deltaTime : 1.0f / 60.0f;
+  std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+  for (const ParticleEffect* effect : m_effects) {
+    Emitter& emitter = m_emitters[effect->GetInstanceID()];
+    emitter.lastSeenFrame = m_frame;
+    const float lifetime = std::max(effect->Lifetime(), 0.01f);
+    for (Particle& p : emitter.particles) {
+      p.age += dt;
+      p.position += p.velocity * dt;
+    }
+    std::erase_if(emitter.particles, [&](const Particle& p) { return p.age >= lifetime; });
+    if (effect->IsEmitting()) {
+      const Transform& at = effect->GetTransform();
+      const glm::vec3 origin = at.Position();
+      const glm::vec3 forward = at.Forward();
+      const glm::vec3 right = at.Right();
+      const glm::vec3 up = at.Up();
+      emitter.pending += effect->Rate() * dt;
+      while (emitter.pending >= 1.0f && emitter.particles.size() < kMaxParticlesPerEffect) {
+        emitter.pending -= 1.0f;
+        const glm::vec3 jitter = (right * spread(m_random) + up * spread(m_random)) * 0.15f;
+        emitter.particles.push_back(Particle{origin + jitter * effect->Size() * 4.0f,
+                                             (forward + jitter) * effect->Speed(), 0.0f});
+      }
+      emitter.pending = std::min(emitter.pending, 1.0f);
+    }
+    const Color base = effect->GetColor();
+    const float half = 0.5f * effect->Size();
+    for (const Particle& p : emitter.particles) {
+      Color color = base;
+      color.a *= 1.0f - p.age / lifetime;  // fades out over its life
+      m_billboards.Add(0, p.position, glm::vec2(-half), glm::vec2(half), glm::vec2(0.0f), glm::vec2(1.0f), color);
+      ++stats.particlesDrawn;
+    }
+  }
+}
+
+void SceneDrawer::Forget() {
+  if (m_frame % 60 != 0) return;
+  std::erase_if(m_poses, [&](const auto& item) { return m_frame - item.second.lastSeenFrame > kForgetAfterFrames; });
+  std::erase_if(m_emitters, [&](const auto& item) { return m_frame - item.second.lastSeenFrame > kForgetAfterFrames; });
+  for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+    if (it->second.mesh.expired()) {
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      glDeleteVertexArrays(1, &it->second.vao);
+      it = m_meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/render/BillboardBatch.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/GlyphAtlas.h"
+
+namespace engine {
+
+class Camera;
+class GlyphAtlasSet;
+class MeshRenderer;
+class ParticleEffect;
+class TextLabel3D;
+class World;
+struct Mesh;
+struct RenderStats;
+
+// The light of the 3D view: one directional light and distance fog toward the sky colour.
+struct SceneLighting {
+  glm::vec3 direction{-0.35f, -1.0f, 0.45f};  // where the light travels, world space
+  Color light{1.0f, 0.97f, 0.9f, 1.0f};
+  Color ambient{0.42f, 0.45f, 0.52f, 1.0f};
+  float fogStartFraction = 0.35f;             // of the camera's far plane
+  float fogEndFraction = 1.0f;
+};
+
+// The 3D view of the main camera: every active, enabled MeshRenderer whose world bounds meet
+// the view (the rest cost one box test each), lit colour materials, the camera's sky colour,
+// fog, place labels facing the camera and particles while their effect emits. Objects that
+// moved during the last fixed step are drawn between their last two fixed-step poses.
+class SceneDrawer {
+ public:
+  explicit SceneDrawer(GlyphAtlasSet& glyphs);
+  SceneDrawer(const SceneDrawer&) = delete;
+  SceneDrawer& operator=(const SceneDrawer&) = delete;
+  ~SceneDrawer();
+
+  // After each fixed step: the poses of what the step moved.
+  void RecordFixedStep(World& world);
+  void Draw(World& world, int width, int height, float interpolation, RenderStats& stats);
+
+  void SetLighting(const SceneLighting& lighting) { m_lighting = lighting; }
+  const SceneLighting& Lighting() const { return m_lighting; }
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<const Mesh> mesh;
+    unsigned int vao = 0;
+    unsigned int vbo = 0;
+    unsigned int ibo = 0;
+    int indexCount = 0;
+  };
+  // The pose of one renderer's object at the last two fixed steps that moved it.
+  struct Pose {
+    glm::vec3 previousPosition{0.0f};
+    glm::quat previousRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t version = 0;  // the transform's version when recorded
+    std::int64_t step = -1;     // the fixed step that last moved it
+    std::int64_t lastSeenFrame = 0;
+  };
+  struct Particle {
+    glm::vec3 position;
+    glm::vec3 velocity;
+    float age;
+  };
+  struct Emitter {
+    std::vector<Particle> particles;
+    float pending = 0.0f;  // particles owed to the emission rate
+    std::int64_t lastSeenFrame = 0;
+  };
+  struct Item {
+    const MeshRenderer* renderer;
+    const GpuMesh* mesh;
+    glm::mat4 model;
+    Color color;
+    float depth;  // along the view, for back-to-front transparency
+  };
+
+  void Collect(World& world);
+  const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  glm::mat4 ModelMatrix(const MeshRenderer& renderer, float interpolation);
+  void DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, const Color& sky, float fogStart,
+                  float fogEnd, RenderStats& stats);
+  void DrawLabels(const Camera& camera, RenderStats& stats);
+  void DrawParticles(RenderStats& stats);
+  void Forget();
+
+  GlyphAtlasSet& m_glyphs;
+  GlProgram m_program;
+  BillboardBatch m_billboards;
+  SceneLighting m_lighting;
+  std::unordered_map<const Mesh*, GpuMesh> m_meshes;
+  std::unordered_map<int, Pose> m_poses;       // by renderer instance id
+  std::unordered_map<int, Emitter> m_emitters;  // by effect instance id
+  std::int64_t m_fixedStep = 0;
+  std::int64_t m_frame = 0;
+  // This frame's lists, reused.
+  std::vector<const MeshRenderer*> m_renderers;
+  std::vector<const TextLabel3D*> m_labels;
+  std::vector<const ParticleEffect*> m_effects;
+  std::vector<Item> m_opaque;
+  std::vector<Item> m_transparent;
+  GlyphAtlas::Layout m_layout;
+  glm::vec3 m_cameraRight{1.0f, 0.0f, 0.0f};
+  glm::vec3 m_cameraUp{0.0f, 1.0f, 0.0f};
+  glm::vec3 m_cameraForward{0.0f, 0.0f, 1.0f};
+  glm::vec3 m_cameraPosition{0.0f};
+  glm::mat4 m_viewProjection{1.0f};
+  Color m_fogColor;
+  float m_fogStart = 0.0f;
+  float m_fogEnd = 1.0f;
+  std::minstd_rand m_random{12345};  // particle spread only; never the game's generators
+};
+
+}  // namespace engine

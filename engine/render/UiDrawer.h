@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/render/GlyphAtlas.h"
+
+namespace engine {
+
+class GlyphAtlasSet;
+class InputField;
+class QuadBatch;
+class Text;
+class TextureCache;
+class UiRoot;
+class World;
+struct UiPlacement;
+
+// Draws the widget layers over the 3D view: every active UiRoot in sort order, each widget's
+// images and texts in hierarchy order, and the caret of the focused input field. Widgets are
+// laid out by the widget model (anchors, tweens); this only turns their placements into quads,
+// scaled from reference pixels to the screen by each root's scale factor.
+class UiDrawer {
+ public:
+  UiDrawer(QuadBatch& batch, GlyphAtlasSet& glyphs, TextureCache& textures);
+
+  // `seconds` runs the caret's blink.
+  void Draw(World& world, int screenWidth, int screenHeight, double seconds);
+  // Plain text in screen pixels from `topLeft` (y up), for the overlay; inside a Begin/End of
+  // the batch.
+  void DrawScreenText(std::string_view utf8, int pixelSize, glm::vec2 topLeft, const Color& color);
+
+ private:
+  void DrawRoot(const UiRoot& root, int screenWidth, int screenHeight, bool caretOn);
+  void DrawText(const Text& text, const UiPlacement& placement, float scale, const InputField* caretField);
+
+  QuadBatch& m_batch;
+  GlyphAtlasSet& m_glyphs;
+  TextureCache& m_textures;
+  std::vector<UiRoot*> m_roots;
+  GlyphAtlas::Layout m_layout;  // reused between texts
+};
+
+}  // namespace engine

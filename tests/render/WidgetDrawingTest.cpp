@@ -1,0 +1,161 @@
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/render/Font.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectWidget.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRoot.h"
+#include "tests/render/OffscreenWindow.h"
+
+namespace {
+
+using engine::GameObject;
+
+bool Bright(const Rgba& p) { return p.r > 128 && p.g > 128 && p.b > 128; }
+
+class WidgetDrawingTest : public OffscreenWindow {
+ protected:
+  GameObject* Canvas(int sortOrder = 0) {
+    GameObject* canvas = GameObject::Create("Canvas" + std::to_string(sortOrder));
+    canvas->AddComponent<engine::UiRoot>()->SetSortOrder(sortOrder);
+    return canvas;
+  }
+  // A widget centred at `center` (reference pixels from the canvas's bottom-left) of `size`.
+  GameObject* Widget(GameObject* parent, const std::string& name, glm::vec2 center, glm::vec2 size) {
+    GameObject* object = GameObject::Create(name, &parent->GetTransform());
+    auto* rect = object->AddComponent<engine::RectWidget>();
+    rect->SetAnchorMin({0.0f, 0.0f});
+    rect->SetAnchorMax({0.0f, 0.0f});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(center);
+    return object;
+  }
+  engine::UiRect ScreenRect(GameObject* widget) {
+    return widget->GetComponent<engine::RectWidget>()->ScreenRect(Width(), Height());
+  }
+};
+
+// Every lit pixel of a text lies inside its widget's rectangle, and the alignment puts the ink
+// in the right part of it.
+TEST_F(WidgetDrawingTest, TextStaysInsideItsRectangleAtEveryAlignment) {
+  using A = engine::Text::Alignment;
+  struct Case {
+    A alignment;
+    float expectX;  // where the ink's centre sits across the rectangle, 0 left .. 1 right
+    float expectY;  // 0 bottom .. 1 top
+  };
+  const Case cases[] = {{A::UpperLeft, 0.2f, 0.8f}, {A::MiddleCenter, 0.5f, 0.5f}, {A::LowerRight, 0.8f, 0.2f}};
+  GameObject* canvas = Canvas();
+  GameObject* widget = Widget(canvas, "Label", {360.0f, 640.0f}, {600.0f, 300.0f});
+  auto* text = widget->AddComponent<engine::Text>();
+  text->SetText("Rider Юля");
+  text->SetFontSize(48);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.alignment));
+    text->SetAlignment(c.alignment);
+    const engine::Texture frame = DrawFrame();
+    const engine::UiRect rect = ScreenRect(widget);
+    const PixelCount ink = CountPixels(frame, rect, Bright);
+    EXPECT_GT(ink.inside, 400);
+    EXPECT_EQ(ink.outside, 0);
+    const glm::vec2 at = (ink.centroid - rect.min) / rect.size;
+    EXPECT_NEAR(at.x, c.expectX, 0.15f);
+    EXPECT_NEAR(at.y, c.expectY, 0.15f);
+  }
+}
+
+// The canvas is scaled to the window from 720x1280: half the window, half the rectangle.
+TEST_F(WidgetDrawingTest, ImagesScaleWithTheWindowFromTheReferenceResolution) {
+  Open(360, 640);
+  GameObject* canvas = Canvas();
+  GameObject* panel = Widget(canvas, "Panel", {200.0f, 300.0f}, {200.0f, 100.0f});
+  panel->AddComponent<engine::Image>()->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+  const engine::Texture frame = DrawFrame();
+  ASSERT_EQ(frame.Width(), 360);
+  const engine::UiRect expected{{50.0f, 125.0f}, {100.0f, 50.0f}};
+  EXPECT_EQ(ScreenRect(panel), expected);
+  const PixelCount red = CountPixels(frame, expected, [](const Rgba& p) { return p.r > 200 && p.g < 50; });
+  EXPECT_EQ(red.inside, 100 * 50);
+  EXPECT_EQ(red.outside, 0);
+}
+
+// Alpha blends over what is below; a canvas of higher sort order covers one of lower order,
+// whatever order they were made in.
+TEST_F(WidgetDrawingTest, TranslucentImagesBlendAndHigherSortOrderDrawsOnTop) {
+  GameObject* top = Canvas(5);
+  GameObject* bottom = Canvas(0);
+  Widget(bottom, "Back", {360.0f, 640.0f}, {720.0f, 1280.0f})->AddComponent<engine::Image>()->SetColor({0, 0, 1, 1});
+  Widget(top, "Front", {200.0f, 640.0f}, {100.0f, 100.0f})->AddComponent<engine::Image>()->SetColor({1, 1, 1, 1});
+  Widget(top, "Veil", {500.0f, 640.0f}, {100.0f, 100.0f})->AddComponent<engine::Image>()->SetColor({1, 0, 0, 0.5f});
+  const engine::Texture frame = DrawFrame();
+  const Rgba front = PixelAt(frame, glm::vec2(200.0f, 640.0f));
+  EXPECT_EQ(front.r, 255);
+  EXPECT_EQ(front.b, 255);
+  const Rgba veil = PixelAt(frame, glm::vec2(500.0f, 640.0f));
+  EXPECT_NEAR(veil.r, 128, 2);
+  EXPECT_NEAR(veil.b, 128, 2);
+  const Rgba back = PixelAt(frame, glm::vec2(360.0f, 100.0f));
+  EXPECT_EQ(back.b, 255);
+  EXPECT_EQ(back.r, 0);
+}
+
+// Inactive objects and disabled images are not drawn.
+TEST_F(WidgetDrawingTest, InactiveAndDisabledWidgetsAreNotDrawn) {
+  GameObject* canvas = Canvas();
+  GameObject* hidden = Widget(canvas, "Hidden", {200.0f, 640.0f}, {100.0f, 100.0f});
+  hidden->AddComponent<engine::Image>();
+  hidden->SetActive(false);
+  GameObject* off = Widget(canvas, "Off", {500.0f, 640.0f}, {100.0f, 100.0f});
+  off->AddComponent<engine::Image>()->SetEnabled(false);
+  const engine::Texture frame = DrawFrame();
+  const PixelCount white = CountPixels(frame, {{0, 0}, {720, 1280}}, Bright);
+  EXPECT_EQ(white.inside, 0);
+}
+
+// The focused field shows a caret after its text; it moves with the caret position.
+TEST_F(WidgetDrawingTest, FocusedInputFieldDrawsACaretAtTheCaretPosition) {
+  GameObject* canvas = Canvas();
+  GameObject* fieldObject = Widget(canvas, "Field", {360.0f, 640.0f}, {600.0f, 100.0f});
+  auto* field = fieldObject->AddComponent<engine::InputField>();
+  GameObject* label = Widget(fieldObject, "Text", {300.0f, 50.0f}, {600.0f, 100.0f});
+  auto* text = label->AddComponent<engine::Text>();
+  text->SetAlignment(engine::Text::Alignment::MiddleLeft);
+  field->SetTextComponent(text);
+  field->SetText("WWWW");
+  const engine::UiRect rect = ScreenRect(label);
+  // Ink per column band: the caret is the only ink right of the text when it sits at the end.
+  auto inkRightOf = [&](const engine::Texture& frame, float x) {
+    return CountPixels(frame, {{x, rect.min.y}, {rect.Max().x - x, rect.size.y}}, Bright).inside;
+  };
+  const engine::Texture unfocused = DrawFrame();
+  const PixelCount textInk = CountPixels(unfocused, rect, Bright);
+  ASSERT_GT(textInk.inside, 0);
+  float textRight = rect.min.x;
+  for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.Max().x); ++x)
+    if (CountPixels(unfocused, {{static_cast<float>(x), rect.min.y}, {1.0f, rect.size.y}}, Bright).inside > 0)
+      textRight = static_cast<float>(x + 1);
+  EXPECT_EQ(inkRightOf(unfocused, textRight), 0);
+
+  field->SetFocused(true);
+  ASSERT_TRUE(field->IsFocused());
+  // The caret blinks; within a second of frames it shows.
+  int caretInk = 0;
+  for (int i = 0; i < 60 && caretInk == 0; ++i) caretInk = inkRightOf(DrawFrame(), textRight);
+  EXPECT_GT(caretInk, 20);
+}
+
+// DejaVu Sans covers the Latin, Greek and Cyrillic names the game gives riders.
+TEST(FontTest, DefaultFontHasGlyphsForLatinGreekAndCyrillicNames) {
+  auto font = engine::Font::LoadDefault();
+  ASSERT_TRUE(font->IsValid());
+  for (char32_t c : {U'A', U'é', U'Ł', U'ğ', U'Δ', U'ή', U'И', U'в'}) EXPECT_NE(font->Find(c).glyph, 0) << int(c);
+  EXPECT_EQ(font->Find(U'\U000F0000').glyph, 0);  // private use: the missing-glyph box
+  EXPECT_GT(font->Advance(font->Find(U'W'), 32.0f), font->Advance(font->Find(U'i'), 32.0f));
+}
+
+}  // namespace
