@@ -13,6 +13,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiInput.h"
+#include "engine/web/WebClient.h"
 
 namespace engine {
 namespace {
@@ -37,6 +38,8 @@ Engine::Engine(EngineSettings settings) : m_settings(settings), m_previous(g_cur
   m_scenes = std::make_unique<SceneLoader>(*this);
   RegisterUiComponents();
   AddFrameService(UiInput::FrameService());
+  // Web requests advance and complete here, so routines waiting on them see the results this frame.
+  AddFrameService([] { WebClient::Main().Poll(); });
 }
 
 Engine::~Engine() {
@@ -68,6 +71,7 @@ void Engine::AddFrameService(std::function<void()> service) { m_frameServices.pu
 //   7. deferred destruction; the rendered-frame counter advances
 void Engine::RunFrame(const FrameInput& frame) {
   const auto simulationStart = std::chrono::steady_clock::now();
+  m_clock.inFrame = true;
 
   // 1.
   m_input.Apply(frame);
@@ -108,6 +112,7 @@ void Engine::RunFrame(const FrameInput& frame) {
   // 7.
   m_world->FlushDestroyQueue();
   ++m_clock.frameCount;
+  m_clock.inFrame = false;
 }
 
 void Engine::RunFixedSteps() {
