@@ -4,12 +4,17 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/animation/AnimationComponents.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/app/FrameRenderer.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/BackgroundWorker.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/FrameInput.h"
 #include "engine/random/Random.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiInput.h"
@@ -33,9 +38,14 @@ Engine::Engine(EngineSettings settings) : m_settings(settings), m_previous(g_cur
   m_clock.maxFixedStepsPerFrame = settings.maxFixedStepsPerFrame;
   Random::SetRunSeed(settings.seed);
   m_worker = std::make_unique<BackgroundWorker>();
+  m_physics = std::make_unique<PhysicsWorld>();
+  m_animation = std::make_unique<AnimationSystem>();
   m_world = std::make_unique<World>();
   m_resources = std::make_unique<Resources>(*this);
   m_scenes = std::make_unique<SceneLoader>(*this);
+  RegisterPhysicsComponents();
+  RegisterAnimationComponents();
+  RegisterRenderComponents();
   RegisterUiComponents();
   AddFrameService(UiInput::FrameService());
   // Web requests advance and complete here, so routines waiting on them see the results this frame.
@@ -47,6 +57,8 @@ Engine::~Engine() {
   m_world->DestroyAllObjects();
   m_scenes.reset();
   m_world.reset();  // components may still release assets while they go
+  m_animation.reset();
+  m_physics.reset();
   m_resources.reset();
   m_worker.reset();
   g_current = m_previous;
@@ -97,6 +109,7 @@ void Engine::RunFrame(const FrameInput& frame) {
 
   // 5.
   m_world->RunLateUpdate();
+  m_animation->Evaluate(m_clock.deltaTime);
 
   const auto drawStart = std::chrono::steady_clock::now();
   m_lastSimulationSeconds = Seconds(drawStart - simulationStart);
@@ -125,6 +138,8 @@ void Engine::RunFixedSteps() {
     m_clock.deltaTime = m_clock.fixedDeltaTime;
     ++m_clock.tickCount;
     m_world->RunFixedUpdate();
+    m_physics->Step(m_clock.fixedDeltaTime);
+    m_physics->DeliverTriggerReports();
     m_clock.fixedTime += step;
     m_clock.fixedAccumulator -= step;
     ++steps;

@@ -11,6 +11,8 @@
 namespace engine {
 
 class World;
+class PhysicsWorld;
+class AnimationSystem;
 class Resources;
 class SceneLoader;
 class BackgroundWorker;
@@ -39,6 +41,8 @@ class Engine {
   void RunFrame(const FrameInput& frame);
 
   World& GetWorld() { return *m_world; }
+  PhysicsWorld& GetPhysics() { return *m_physics; }
+  AnimationSystem& GetAnimation() { return *m_animation; }
   Clock& GetClock() { return m_clock; }
   const InputState& GetInput() const { return m_input; }
   Resources& GetResources() { return *m_resources; }
@@ -67,6 +71,8 @@ class Engine {
   Clock m_clock;
   InputState m_input;
   std::unique_ptr<BackgroundWorker> m_worker;
+  std::unique_ptr<PhysicsWorld> m_physics;
+  std::unique_ptr<AnimationSystem> m_animation;
   std::unique_ptr<World> m_world;
   std::unique_ptr<Resources> m_resources;
   std::unique_ptr<SceneLoader> m_scenes;

@@ -1,0 +1,254 @@
+#include "engine/physics/CharacterController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/GameObject.h"
+#include "engine/serialize/FieldVisitor.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+namespace {
+
+constexpr int kSlideIterations = 4;
+constexpr float kMinMove = 1e-5f;
+// A sweep that stops closer than this started in contact; the body may be inside something.
+constexpr float kStuckDistance = 1e-4f;
+
+}  // namespace
+
+GameObject& ControllerColliderHit::GetGameObject() const { return collider->GetGameObject(); }
+
+// One move in progress: where the capsule centre is, how far it went, what it touched.
+struct CharacterController::MoveState {
+  PhysicsWorld& world;
+  glm::vec3 position{0.0f};
+  glm::vec3 direction{0.0f};  // unit direction of the whole move
+  float travelled = 0.0f;
+  float skin = 0.0f;
+  float walkableY = 0.0f;     // normals at least this upright are ground one can stand on
+  float halfSegment = 0.0f;   // from the centre to either cap's sphere centre
+  std::size_t firstHit = 0;   // this move's entries in m_hits
+  int flags = kCollisionNone;
+  bool landedSteep = false;
+};
+
+CharacterController::CharacterController(const CharacterController& other)
+    : Collider(other),
+      m_center(other.m_center),
+      m_radius(other.m_radius),
+      m_height(other.m_height),
+      m_skinWidth(other.m_skinWidth),
+      m_slopeLimit(other.m_slopeLimit),
+      m_stepOffset(other.m_stepOffset) {}
+
+void CharacterController::SetCenter(const glm::vec3& center) {
+  m_center = center;
+  ShapeChanged();
+}
+
+void CharacterController::SetRadius(float radius) {
+  m_radius = radius;
+  ShapeChanged();
+}
+
+void CharacterController::SetHeight(float height) {
+  m_height = height;
+  ShapeChanged();
+}
+
+ColliderShape CharacterController::GetShape() const {
+  ColliderShape shape;
+  shape.kind = ColliderShape::Kind::Capsule;
+  shape.center = m_center;
+  shape.radius = m_radius;
+  shape.height = std::max(m_height, 2.0f * m_radius);
+  shape.direction = 1;
+  shape.upright = true;
+  return shape;
+}
+
+bool CharacterController::SweepOnce(MoveState& state, const glm::vec3& delta, SweepHit& hit) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!state.world.Sweep(*this, state.position, state.position + delta, hit)) return false;
+    if (hit.distance > kStuckDistance || attempt > 0) return true;
+    // Something moved into the body (or it was placed overlapping): step out, then sweep again.
+    glm::vec3 push(0.0f);
+    if (!state.world.FindPenetration(*this, state.position, push)) return true;
+    state.position += push + glm::normalize(push) * state.skin;
+  }
+  return true;
+}
+
+void CharacterController::Record(MoveState& state, const SweepHit& hit) {
+  const float bottom = state.position.y - state.halfSegment;
+  const float top = state.position.y + state.halfSegment;
+  if (hit.point.y < bottom + 1e-3f) state.flags |= kCollisionBelow;
+  else if (hit.point.y > top - 1e-3f) state.flags |= kCollisionAbove;
+  else state.flags |= kCollisionSides;
+  for (std::size_t i = state.firstHit; i < m_hits.size(); ++i)
+    if (m_hits[i].hit.collider == hit.collider) return;  // once per collider per move
+  PendingHit pending;
+  pending.hit = ControllerColliderHit{this, hit.collider, hit.point, hit.normal, state.direction, state.travelled};
+  pending.collider = Ref<Collider>(hit.collider);
+  m_hits.push_back(std::move(pending));
+}
+
+// Collide and slide: move until something is met, keep the skin gap, and go on along the surface
+// with what is left. With `levelWalls`, a surface too steep to walk on is slid along level, so the
+// body cannot climb it.
+bool CharacterController::SlideSideways(MoveState& state, glm::vec3 motion) {
+  bool touched = false;
+  for (int i = 0; i < kSlideIterations; ++i) {
+    const float length = glm::length(motion);
+    if (length < kMinMove) break;
+    SweepHit hit;
+    if (!SweepOnce(state, motion, hit)) {
+      state.position += motion;
+      state.travelled += length;
+      break;
+    }
+    touched = true;
+    const glm::vec3 direction = motion / length;
+    const float moved = std::clamp(hit.distance - state.skin, 0.0f, length);
+    state.position += direction * moved;
+    state.travelled += moved;
+    Record(state, hit);
+    glm::vec3 normal = hit.normal;
+    if (normal.y < state.walkableY) {
+      const glm::vec3 level(normal.x, 0.0f, normal.z);
+      if (glm::length(level) > 1e-4f) normal = glm::normalize(level);
+    }
+    const glm::vec3 rest = direction * (length - moved);
+    motion = rest - normal * std::min(glm::dot(rest, normal), 0.0f);
+  }
+  return touched;
+}
+
+bool CharacterController::SweepUp(MoveState& state, float distance) {
+  SweepHit hit;
+  const glm::vec3 start = state.position;
+  if (!SweepOnce(state, glm::vec3(0.0f, distance, 0.0f), hit)) {
+    state.position.y += distance;
+  } else {
+    state.position.y += std::clamp(hit.distance - state.skin, 0.0f, distance);
+    Record(state, hit);
+  }
+  state.travelled += std::abs(state.position.y - start.y);
+  return true;
+}
+
+// Lowers the body by `distance`, probing a little further so that ground within the skin counts;
+// a surface too steep to stand on is slid down instead.
+bool CharacterController::SettleDown(MoveState& state, float distance) {
+  const float probe = 2.0f * state.skin;
+  SweepHit hit;
+  if (!SweepOnce(state, glm::vec3(0.0f, -(distance + probe), 0.0f), hit)) {
+    state.position.y -= distance;
+    state.travelled += distance;
+    return false;
+  }
+  const float moved = std::max(hit.distance - state.skin, 0.0f);
+  state.position.y -= moved;
+  state.travelled += moved;
+  Record(state, hit);
+  if (hit.normal.y >= state.walkableY) return true;
+  state.landedSteep = true;
+  const float rest = distance - moved;
+  if (rest > kMinMove) {
+    const glm::vec3 down(0.0f, -rest, 0.0f);
+    const glm::vec3 along = down - hit.normal * std::min(glm::dot(down, hit.normal), 0.0f);
+    // Down a steep face the true normal is the way to go, not a level one.
+    const float walkable = state.walkableY;
+    state.walkableY = -2.0f;
+    SlideSideways(state, along);
+    state.walkableY = walkable;
+  }
+  return true;
+}
+
+CollisionFlags CharacterController::Move(const glm::vec3& motion) {
+  if (!IsInWorld()) return kCollisionNone;
+  PhysicsWorld& world = PhysicsWorld::Current();
+  const glm::vec3 start = world.ShapePosition(*this);
+  const glm::vec3 scale = glm::abs(GetTransform().LossyScale());
+  const float radius = m_radius * std::max(scale.x, scale.z);
+  const float height = std::max(m_height, 2.0f * m_radius) * scale.y;
+
+  MoveState state{world};
+  state.skin = std::max(m_skinWidth, 0.0f);
+  state.walkableY = std::cos(glm::radians(std::clamp(m_slopeLimit, 0.0f, 90.0f)));
+  state.halfSegment = std::max(0.5f * height - radius, 0.0f);
+  state.firstHit = m_hits.size();
+  const float motionLength = glm::length(motion);
+  state.direction = motionLength > 0.0f ? motion / motionLength : glm::vec3(0.0f);
+
+  const glm::vec3 sideways(motion.x, 0.0f, motion.z);
+  const float vertical = motion.y;
+  // Step up and back down only from the ground, and never for a body moving up: a launch must
+  // not be pulled back onto the ground.
+  const bool stepping = m_isGrounded && vertical <= 0.0f && m_stepOffset > 0.0f && glm::length(sideways) > kMinMove;
+
+  auto attempt = [&](bool step) {
+    state.position = start;
+    state.travelled = 0.0f;
+    state.flags = kCollisionNone;
+    state.landedSteep = false;
+    m_hits.resize(state.firstHit);
+    const float lift = std::max(vertical, 0.0f) + (step ? m_stepOffset : 0.0f);
+    const float before = state.position.y;
+    if (lift > 0.0f) SweepUp(state, lift);
+    const float climbed = step ? state.position.y - before : 0.0f;
+    SlideSideways(state, sideways);
+    if (vertical <= 0.0f) SettleDown(state, -vertical + climbed);
+  };
+  attempt(stepping);
+  // A step that ends on a face too steep to stand on is no step: move without it.
+  if (stepping && state.landedSteep) attempt(false);
+
+  const glm::vec3 displacement = state.position - start;
+  m_collisionFlags = static_cast<CollisionFlags>(state.flags);
+  m_isGrounded = (state.flags & kCollisionBelow) != 0;
+  const float deltaTime = Time::DeltaTime();
+  m_velocity = deltaTime > 0.0f ? displacement / deltaTime : glm::vec3(0.0f);
+
+  Transform& transform = GetTransform();
+  transform.SetPosition(transform.Position() + displacement);
+  world.MoveCollider(*this, state.position);
+  const CollisionFlags flags = m_collisionFlags;
+  DeliverHits(state.firstHit);
+  return flags;
+}
+
+void CharacterController::DeliverHits(std::size_t first) {
+  const std::size_t end = m_hits.size();
+  const Ref<Collider> self(this);
+  for (std::size_t i = first; i < end && self; ++i) {
+    // Copies: a handler may move this body again, which appends to m_hits.
+    const ControllerColliderHit hit = m_hits[i].hit;
+    const Ref<Collider> touched = m_hits[i].collider;
+    GameObject& object = GetGameObject();
+    const auto& components = object.Components();
+    for (std::size_t c = 0; c < components.size() && self && touched; ++c) {
+      Component* component = components[c].get();
+      if (component->IsActiveAndEnabled()) component->OnControllerColliderHit(hit);
+    }
+  }
+  if (self) m_hits.resize(first);
+}
+
+void CharacterController::Describe(FieldVisitor& v) {
+  Collider::Describe(v);
+  v("m_center", m_center);
+  v("m_radius", m_radius);
+  v("m_height", m_height);
+  v("m_skinWidth", m_skinWidth);
+  v("m_slopeLimit", m_slopeLimit);
+  v("m_stepOffset", m_stepOffset);
+}
+
+}  // namespace engine

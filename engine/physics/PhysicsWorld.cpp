@@ -1,0 +1,910 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/app/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+struct BodyProxy;
+
+// The physics world's record of one collider in it.
+struct ColliderProxy {
+  Collider* collider = nullptr;
+  GameObject* object = nullptr;
+  Transform* transform = nullptr;
+  int id = 0;
+  ColliderShape shape;  // as last built
+  bool trigger = false;
+  bool character = false;
+  bool bodySide = false;  // moves by itself: a character body, a body's part, a trigger on a body's object
+  std::unique_ptr<btCollisionShape> btShape;
+  std::unique_ptr<btTriangleMesh> triangles;             // mesh colliders: the copied triangles
+  std::unique_ptr<btBvhTriangleMeshShape> unscaledMesh;  // and their tree, wrapped by btShape
+  std::unique_ptr<btCollisionObject> standalone;         // null while part of a body
+  BodyProxy* body = nullptr;
+  std::uint64_t syncedVersion = 0;
+  glm::vec3 syncedScale{1.0f};
+  int layer = 0;
+  bool dirty = true;  // moved or changed since its trigger overlaps were last tested
+  std::size_t slot = 0;
+};
+
+// The physics world's record of one rigid body: a compound of its object's solid colliders.
+struct BodyProxy {
+  Rigidbody* rigidbody = nullptr;
+  GameObject* object = nullptr;
+  Transform* transform = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;  // the shape of a body without colliders; it touches nothing
+  std::vector<ColliderProxy*> parts;
+  bool dynamic = false;
+  std::uint64_t syncedVersion = 0;
+  int layer = 0;
+  bool dirty = true;
+  std::size_t slot = 0;
+};
+
+namespace {
+
+// What a Bullet object's user pointer leads to.
+constexpr int kKindCollider = 1;
+constexpr int kKindBody = 2;
+
+btVector3 ToBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+glm::vec3 ToGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+btQuaternion ToBt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+int LayerGroup(int layer) { return static_cast<int>(1u << (layer & 31)); }
+
+glm::vec3 ShapeScale(const glm::vec3& lossy) { return glm::max(glm::abs(lossy), glm::vec3(1e-4f)); }
+
+ColliderProxy* ColliderOf(const btCollisionObject* object) {
+  return object->getUserIndex() == kKindCollider ? static_cast<ColliderProxy*>(object->getUserPointer()) : nullptr;
+}
+BodyProxy* BodyOf(const btCollisionObject* object) {
+  return object->getUserIndex() == kKindBody ? static_cast<BodyProxy*>(object->getUserPointer()) : nullptr;
+}
+
+// The collider behind one side of a contact: the object's own, or the part of a body's compound.
+ColliderProxy* ResolveCollider(const btCollisionObjectWrapper* wrapper) {
+  const btCollisionObject* object = wrapper->getCollisionObject();
+  if (ColliderProxy* proxy = ColliderOf(object)) return proxy;
+  BodyProxy* body = BodyOf(object);
+  if (!body || body->parts.empty()) return nullptr;
+  if (auto* part = static_cast<ColliderProxy*>(wrapper->getCollisionShape()->getUserPointer())) return part;
+  const int index = wrapper->m_index;
+  return index >= 0 && index < static_cast<int>(body->parts.size()) ? body->parts[index] : body->parts.front();
+}
+
+// The body part a ray or sweep hit, from the compound child index Bullet reports.
+ColliderProxy* ResolveHit(const btCollisionObject* object, int childIndex) {
+  if (ColliderProxy* proxy = ColliderOf(object)) return proxy;
+  BodyProxy* body = BodyOf(object);
+  if (!body || body->parts.empty()) return nullptr;
+  return childIndex >= 0 && childIndex < static_cast<int>(body->parts.size()) ? body->parts[childIndex]
+                                                                              : body->parts.front();
+}
+
+const GameObject* OwnerOf(const btCollisionObject* object) {
+  if (const ColliderProxy* proxy = ColliderOf(object)) return proxy->object;
+  if (const BodyProxy* body = BodyOf(object)) return body->object;
+  return nullptr;
+}
+
+bool IsSolidTarget(const btCollisionObject* object) {
+  if (const ColliderProxy* proxy = ColliderOf(object)) return !proxy->trigger;
+  if (const BodyProxy* body = BodyOf(object)) return !body->parts.empty();
+  return false;
+}
+
+// Which pairs the rigid-body step looks at: only those with a dynamic body, never triggers
+// (their overlaps are queried after the step) and never two things that cannot move each other.
+struct StepPairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+      return false;
+    const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+    if (!IsSolidTarget(oa) || !IsSolidTarget(ob)) return false;
+    const bool dynamicA = BodyOf(oa) && !oa->isStaticOrKinematicObject();
+    const bool dynamicB = BodyOf(ob) && !ob->isStaticOrKinematicObject();
+    return (dynamicA || dynamicB) && OwnerOf(oa) != OwnerOf(ob);
+  }
+};
+
+// Nearest hit of a ray on the layers of a mask.
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+  std::uint32_t layerMask = 0;
+  bool hitTriggers = false;
+  btVector3 from;
+  btVector3 normal;
+  int childIndex = -1;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!((1u << (object->getUserIndex2() & 31)) & layerMask)) return false;
+    if (const ColliderProxy* collider = ColliderOf(object)) return hitTriggers || !collider->trigger;
+    if (const BodyProxy* body = BodyOf(object)) return !body->parts.empty();
+    return false;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    m_closestHitFraction = result.m_hitFraction;
+    m_collisionObject = result.m_collisionObject;
+    normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    return result.m_hitFraction;
+  }
+};
+
+// Nearest solid hit of a swept shape, ignoring the shape's own object and layers it does not meet.
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+  const btCollisionObject* self = nullptr;
+  const GameObject* selfObject = nullptr;
+  std::uint32_t layerMask = 0;
+  const btCollisionObject* hitObject = nullptr;
+  btVector3 normal;
+  btVector3 point;
+  int childIndex = -1;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object == self || !((1u << (object->getUserIndex2() & 31)) & layerMask)) return false;
+    return IsSolidTarget(object) && OwnerOf(object) != selfObject;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+    if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = result.m_hitFraction;
+    hitObject = result.m_hitCollisionObject;
+    normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                : hitObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    point = result.m_hitPointLocal;  // world space for sweeps
+    childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    return result.m_hitFraction;
+  }
+};
+
+// The deepest overlap of a shape with solid colliders: the way out of it.
+struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* probe = nullptr;
+  const btCollisionObject* self = nullptr;
+  const GameObject* selfObject = nullptr;
+  std::uint32_t layerMask = 0;
+  btScalar deepest = 0;
+  btVector3 push{0, 0, 0};
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object == self || !((1u << (object->getUserIndex2() & 31)) & layerMask)) return false;
+    return IsSolidTarget(object) && OwnerOf(object) != selfObject;
+  }
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    const btScalar depth = -point.getDistance();
+    if (depth <= deepest) return 0;
+    deepest = depth;
+    // The normal is on B, pointing toward A.
+    push = (a->getCollisionObject() == probe ? point.m_normalWorldOnB : -point.m_normalWorldOnB) * depth;
+    return 0;
+  }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  explicit Impl(const LayerCollisionMatrix& matrix) : layers(matrix) {
+    world.setForceUpdateAllAabbs(false);  // everything we move gets its box updated when it moves
+    world.setGravity(btVector3(0, -9.81f, 0));
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+    requeried.reserve(128);
+    fresh.reserve(128);
+  }
+  ~Impl() {
+    // Normally every component has left already; whatever is left goes before the world.
+    for (auto& body : bodies)
+      if (body->body) world.removeRigidBody(body->body.get());
+    for (auto& collider : colliders)
+      if (collider->standalone) world.removeCollisionObject(collider->standalone.get());
+  }
+
+  // Shapes, objects and bodies.
+  void BuildShape(ColliderProxy& proxy, const glm::vec3& scale);
+  btTransform ColliderPose(const ColliderProxy& proxy) const;
+  btTransform BodyPose(const BodyProxy& body) const;
+  void InsertStandalone(ColliderProxy& proxy);
+  void RemoveStandalone(ColliderProxy& proxy);
+  void BuildBody(BodyProxy& body);
+  void DestroyBody(BodyProxy& body);
+  void RebuildBody(BodyProxy& body);
+  void Refilter(btCollisionObject& object, int layer);
+
+  // The step.
+  void SyncCollider(ColliderProxy& proxy);
+  void SyncBody(BodyProxy& body);
+  void SyncAll();
+  void WriteBack();
+  void QueryTriggers(std::vector<TriggerTracker::Pair>& out);
+  void QueryOverlaps(btCollisionObject& self, const GameObject* selfObject, int selfLayer, bool selfTrigger,
+                     bool selfBodySide, std::vector<TriggerTracker::Pair>& out);
+
+  const LayerCollisionMatrix& layers;
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  StepPairFilter pairFilter;
+
+  std::vector<std::unique_ptr<ColliderProxy>> colliders;
+  std::vector<std::unique_ptr<BodyProxy>> bodies;
+  int dynamicBodies = 0;
+  int bodyTriggers = 0;  // triggers on a body's object: the only ones static colliders can enter
+  std::uint64_t layersVersion = 0;
+  PhysicsQueryCounts counts;
+  std::vector<int> requeried;
+  std::vector<TriggerTracker::Pair> fresh;
+};
+
+void PhysicsWorld::Impl::BuildShape(ColliderProxy& proxy, const glm::vec3& lossyScale) {
+  const glm::vec3 scale = ShapeScale(lossyScale);
+  const ColliderShape& shape = proxy.shape;
+  std::unique_ptr<btCollisionShape> made;
+  switch (shape.kind) {
+    case ColliderShape::Kind::Box: {
+      const glm::vec3 half = glm::max(0.5f * glm::abs(shape.size) * scale, glm::vec3(1e-4f));
+      auto box = std::make_unique<btBoxShape>(ToBt(half));
+      // Bullet keeps the margin inside the box; thin boxes need a thinner one.
+      box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+      made = std::move(box);
+      break;
+    }
+    case ColliderShape::Kind::Sphere:
+      made = std::make_unique<btSphereShape>(std::max(shape.radius * std::max({scale.x, scale.y, scale.z}), 1e-4f));
+      break;
+    case ColliderShape::Kind::Capsule: {
+      const int axis = std::clamp(shape.direction, 0, 2);
+      const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+      const float radius = std::max(shape.radius * across, 1e-4f);
+      const float cylinder = std::max(shape.height * scale[axis] - 2.0f * radius, 0.0f);
+      if (axis == 0) made = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+      else if (axis == 1) made = std::make_unique<btCapsuleShape>(radius, cylinder);
+      else made = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+      break;
+    }
+    case ColliderShape::Kind::Mesh: {
+      if (!proxy.unscaledMesh) {
+        const Mesh* mesh = shape.mesh.get();
+        if (!mesh || mesh->TriangleCount() == 0) {
+          Log::Warning("MeshCollider on \"" + proxy.object->GetName() + "\" has no triangles");
+          made = std::make_unique<btEmptyShape>();
+          break;
+        }
+        proxy.triangles = std::make_unique<btTriangleMesh>(true, false);
+        for (std::size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+          const std::uint32_t i0 = mesh->indices[t], i1 = mesh->indices[t + 1], i2 = mesh->indices[t + 2];
+          const std::size_t n = mesh->positions.size();
+          if (i0 >= n || i1 >= n || i2 >= n) continue;
+          proxy.triangles->addTriangle(ToBt(mesh->positions[i0]), ToBt(mesh->positions[i1]), ToBt(mesh->positions[i2]));
+        }
+        proxy.unscaledMesh = std::make_unique<btBvhTriangleMeshShape>(proxy.triangles.get(), true);
+      }
+      made = std::make_unique<btScaledBvhTriangleMeshShape>(proxy.unscaledMesh.get(), ToBt(scale));
+      break;
+    }
+  }
+  made->setUserPointer(&proxy);
+  proxy.btShape = std::move(made);
+}
+
+btTransform PhysicsWorld::Impl::ColliderPose(const ColliderProxy& proxy) const {
+  const glm::vec3 position = proxy.transform->TransformPoint(proxy.shape.center);
+  const glm::quat rotation = proxy.shape.upright ? glm::quat(1, 0, 0, 0) : proxy.transform->Rotation();
+  return btTransform(ToBt(rotation), ToBt(position));
+}
+
+btTransform PhysicsWorld::Impl::BodyPose(const BodyProxy& body) const {
+  return btTransform(ToBt(body.transform->Rotation()), ToBt(body.transform->Position()));
+}
+
+void PhysicsWorld::Impl::InsertStandalone(ColliderProxy& proxy) {
+  auto object = std::make_unique<btCollisionObject>();
+  object->setCollisionShape(proxy.btShape.get());
+  object->setWorldTransform(ColliderPose(proxy));
+  int flags = object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
+  flags |= proxy.character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (proxy.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  object->setCollisionFlags(flags);
+  // Asleep, Bullet neither refreshes its box every step nor tests it against other sleepers.
+  object->setActivationState(ISLAND_SLEEPING);
+  object->setUserIndex(kKindCollider);
+  object->setUserIndex2(proxy.layer);
+  object->setUserPointer(&proxy);
+  world.addCollisionObject(object.get(), LayerGroup(proxy.layer), static_cast<int>(layers.Mask(proxy.layer)));
+  proxy.standalone = std::move(object);
+}
+
+void PhysicsWorld::Impl::RemoveStandalone(ColliderProxy& proxy) {
+  if (!proxy.standalone) return;
+  world.removeCollisionObject(proxy.standalone.get());
+  proxy.standalone.reset();
+}
+
+void PhysicsWorld::Impl::Refilter(btCollisionObject& object, int layer) {
+  object.setUserIndex2(layer);
+  if (auto* body = btRigidBody::upcast(&object)) {
+    world.removeRigidBody(body);
+    world.addRigidBody(body, LayerGroup(layer), static_cast<int>(layers.Mask(layer)));
+  } else {
+    world.removeCollisionObject(&object);
+    world.addCollisionObject(&object, LayerGroup(layer), static_cast<int>(layers.Mask(layer)));
+  }
+}
+
+void PhysicsWorld::Impl::BuildBody(BodyProxy& body) {
+  const Rigidbody& settings = *body.rigidbody;
+  btCollisionShape* shape = &body.empty;
+  body.compound.reset();
+  if (!body.parts.empty()) {
+    body.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.parts.size()));
+    const glm::vec3 scale = body.transform->LossyScale();
+    for (ColliderProxy* part : body.parts) {
+      btTransform local;
+      local.setIdentity();
+      local.setOrigin(ToBt(part->shape.center * scale));
+      body.compound->addChildShape(local, part->btShape.get());
+    }
+    shape = body.compound.get();
+  }
+  body.dynamic = !settings.IsKinematic();
+  const btScalar mass = body.dynamic ? settings.GetMass() : 0.0f;
+  btVector3 inertia(0, 0, 0);
+  if (body.dynamic) {
+    if (body.compound) body.compound->calculateLocalInertia(mass, inertia);
+    else inertia = btVector3(1, 1, 1) * (0.1f * mass);
+  }
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+  info.m_startWorldTransform = BodyPose(body);
+  info.m_linearDamping = settings.GetDrag();
+  info.m_angularDamping = settings.GetAngularDrag();
+  body.body = std::make_unique<btRigidBody>(info);
+  btRigidBody& rb = *body.body;
+  int flags = rb.getCollisionFlags();
+  if (!body.dynamic) {
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb.setActivationState(DISABLE_DEACTIVATION);
+  }
+  if (body.parts.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  rb.setCollisionFlags(flags);
+  if (!settings.GetUseGravity()) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  rb.setUserIndex(kKindBody);
+  rb.setUserIndex2(body.layer);
+  rb.setUserPointer(&body);
+  world.addRigidBody(&rb, LayerGroup(body.layer), static_cast<int>(layers.Mask(body.layer)));
+  if (!settings.GetUseGravity()) rb.setGravity(btVector3(0, 0, 0));
+  if (body.dynamic) {
+    rb.setLinearVelocity(ToBt(settings.m_velocity));
+    rb.setAngularVelocity(ToBt(settings.m_angularVelocity));
+    ++dynamicBodies;
+  }
+  body.syncedVersion = body.transform->Version();
+  body.dirty = true;
+}
+
+void PhysicsWorld::Impl::DestroyBody(BodyProxy& body) {
+  if (!body.body) return;
+  if (body.dynamic) {
+    // Keep the velocity so that a rebuilt body moves on as before.
+    body.rigidbody->m_velocity = ToGlm(body.body->getLinearVelocity());
+    body.rigidbody->m_angularVelocity = ToGlm(body.body->getAngularVelocity());
+    --dynamicBodies;
+  }
+  world.removeRigidBody(body.body.get());
+  body.body.reset();
+  body.compound.reset();
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyProxy& body) {
+  DestroyBody(body);
+  BuildBody(body);
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderProxy& proxy) {
+  const int layer = proxy.object->GetLayer();
+  if (layer != proxy.layer) {
+    proxy.layer = layer;
+    if (proxy.standalone) Refilter(*proxy.standalone, layer);
+    proxy.dirty = true;
+  }
+  const std::uint64_t version = proxy.transform->Version();
+  if (version == proxy.syncedVersion) return;
+  proxy.syncedVersion = version;
+  proxy.dirty = true;
+  const glm::vec3 scale = proxy.transform->LossyScale();
+  if (scale != proxy.syncedScale) {
+    proxy.syncedScale = scale;
+    BuildShape(proxy, scale);
+    if (proxy.body) {
+      RebuildBody(*proxy.body);
+      return;
+    }
+    if (proxy.standalone) {
+      world.removeCollisionObject(proxy.standalone.get());
+      proxy.standalone->setCollisionShape(proxy.btShape.get());
+      proxy.standalone->setWorldTransform(ColliderPose(proxy));
+      world.addCollisionObject(proxy.standalone.get(), LayerGroup(layer), static_cast<int>(layers.Mask(layer)));
+      return;
+    }
+  }
+  if (proxy.standalone) {
+    proxy.standalone->setWorldTransform(ColliderPose(proxy));
+    world.updateSingleAabb(proxy.standalone.get());
+  }
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyProxy& body) {
+  const int layer = body.object->GetLayer();
+  if (layer != body.layer) {
+    body.layer = layer;
+    Refilter(*body.body, layer);
+    body.dirty = true;
+  }
+  const std::uint64_t version = body.transform->Version();
+  if (version == body.syncedVersion) return;
+  body.syncedVersion = version;
+  const btTransform pose = BodyPose(body);
+  body.body->setWorldTransform(pose);
+  body.body->setInterpolationWorldTransform(pose);
+  if (body.dynamic) body.body->activate(true);
+  world.updateSingleAabb(body.body.get());
+  body.dirty = true;
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+  if (layers.Version() != layersVersion) {
+    layersVersion = layers.Version();
+    for (auto& proxy : colliders) {
+      if (proxy->standalone) Refilter(*proxy->standalone, proxy->layer);
+      proxy->dirty = true;
+    }
+    for (auto& body : bodies) {
+      Refilter(*body->body, body->layer);
+      body->dirty = true;
+    }
+  }
+  for (auto& proxy : colliders) SyncCollider(*proxy);
+  for (auto& body : bodies) SyncBody(*body);
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  bool moved = false;
+  for (auto& body : bodies) {
+    if (!body->dynamic || !body->body->isActive()) continue;
+    const btTransform& pose = body->body->getWorldTransform();
+    body->transform->SetPositionAndRotation(ToGlm(pose.getOrigin()), glm::normalize(ToGlm(pose.getRotation())));
+    body->syncedVersion = body->transform->Version();
+    body->dirty = true;
+    moved = true;
+  }
+  // Triggers and children riding on the moved bodies follow them before the overlap tests.
+  if (moved)
+    for (auto& proxy : colliders)
+      if (proxy->standalone) SyncCollider(*proxy);
+}
+
+void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject* selfObject, int selfLayer,
+                                       bool selfTrigger, bool selfBodySide, std::vector<TriggerTracker::Pair>& out) {
+  // A pair is one trigger and one solid collider on different objects whose layers collide, at
+  // least one of them moving by itself: static scenery does not enter static triggers.
+  struct Callback final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    const GameObject* selfObject;
+    const LayerCollisionMatrix* layers;
+    int selfLayer;
+    bool selfTrigger;
+    bool selfBodySide;
+    std::vector<TriggerTracker::Pair>* out;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (object == self || !layers->Collides(selfLayer, object->getUserIndex2())) return false;
+      if (const BodyProxy* body = BodyOf(object))
+        return selfTrigger && !body->parts.empty() && body->object != selfObject;
+      const ColliderProxy* other = ColliderOf(object);
+      if (!other || other->object == selfObject || other->trigger == selfTrigger) return false;
+      return selfBodySide || other->bodySide;
+    }
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+      const bool aIsSelf = a->getCollisionObject() == self;
+      ColliderProxy* mine = ResolveCollider(aIsSelf ? a : b);
+      ColliderProxy* theirs = ResolveCollider(aIsSelf ? b : a);
+      if (!mine || !theirs) return 0;
+      ColliderProxy* trigger = selfTrigger ? mine : theirs;
+      ColliderProxy* other = selfTrigger ? theirs : mine;
+      const TriggerTracker::Pair pair{trigger->id, other->id, trigger->collider, other->collider};
+      if (out->empty() || !(out->back() == pair)) out->push_back(pair);
+      return 0;
+    }
+  } callback;
+  callback.self = &self;
+  callback.selfObject = selfObject;
+  callback.layers = &layers;
+  callback.selfLayer = selfLayer;
+  callback.selfTrigger = selfTrigger;
+  callback.selfBodySide = selfBodySide;
+  callback.out = &out;
+  ++counts.overlapTests;
+  world.contactTest(&self, callback);
+}
+
+void PhysicsWorld::Impl::QueryTriggers(std::vector<TriggerTracker::Pair>& out) {
+  requeried.clear();
+  for (auto& proxy : colliders) {
+    if (!proxy->dirty) continue;
+    proxy->dirty = false;
+    if (proxy->body) {
+      proxy->body->dirty = true;  // tested with its body
+      continue;
+    }
+    // A static solid collider that moved can only be in triggers riding on bodies.
+    if (!proxy->trigger && !proxy->bodySide && bodyTriggers == 0) continue;
+    requeried.push_back(proxy->id);
+    QueryOverlaps(*proxy->standalone, proxy->object, proxy->layer, proxy->trigger, proxy->bodySide, out);
+  }
+  for (auto& body : bodies) {
+    if (!body->dirty) continue;
+    body->dirty = false;
+    for (ColliderProxy* part : body->parts) requeried.push_back(part->id);
+    if (!body->parts.empty()) QueryOverlaps(*body->body, body->object, body->layer, false, true, out);
+  }
+  std::sort(requeried.begin(), requeried.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>(m_layers)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Current() { return Engine::Current().GetPhysics(); }
+
+glm::vec3 PhysicsWorld::GetGravity() const { return ToGlm(m_impl->world.getGravity()); }
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+  m_impl->world.setGravity(ToBt(gravity));
+  // Bodies copy the world's gravity when added; hand the new one to those in the world.
+  for (auto& body : m_impl->bodies)
+    if (body->dynamic && body->rigidbody->GetUseGravity()) {
+      body->body->setGravity(ToBt(gravity));
+      body->body->activate(true);
+    }
+}
+
+void PhysicsWorld::Step(float deltaTime) {
+  Impl& impl = *m_impl;
+  impl.SyncAll();
+  if (impl.dynamicBodies > 0 && deltaTime > 0.0f) {
+    // One internal step of exactly this length.
+    impl.world.stepSimulation(deltaTime, 0, deltaTime);
+    ++impl.counts.simulatedSteps;
+    impl.WriteBack();
+  }
+  impl.fresh.clear();
+  impl.QueryTriggers(impl.fresh);
+  m_triggers.Update(impl.requeried, impl.fresh);
+}
+
+void PhysicsWorld::DeliverTriggerReports() { m_triggers.Deliver(); }
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
+                           RaycastHit& hit, QueryTriggerInteraction triggers) {
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f) || !(maxDistance > 0.0f)) return false;
+  const glm::vec3 unit = direction / length;
+  const float distance = std::min(maxDistance, Physics::kMaxRayDistance);
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + unit * distance);
+  RayCallback callback;
+  callback.layerMask = static_cast<std::uint32_t>(layerMask);
+  callback.hitTriggers = triggers == QueryTriggerInteraction::Collide;
+  callback.from = from;
+  ++m_impl->counts.rays;
+  m_impl->world.rayTest(from, to, callback);
+  if (!callback.hasHit()) return false;
+  ColliderProxy* proxy = ResolveHit(callback.m_collisionObject, callback.childIndex);
+  if (!proxy) return false;
+  hit.distance = callback.m_closestHitFraction * distance;
+  hit.point = origin + unit * hit.distance;
+  hit.normal = glm::normalize(ToGlm(callback.normal));
+  hit.collider = proxy->collider;
+  return true;
+}
+
+glm::vec3 PhysicsWorld::ShapePosition(Collider& collider) {
+  ColliderProxy* proxy = collider.m_proxy;
+  if (!proxy || !proxy->standalone) return collider.GetTransform().TransformPoint(collider.GetShape().center);
+  m_impl->SyncCollider(*proxy);
+  return ToGlm(proxy->standalone->getWorldTransform().getOrigin());
+}
+
+bool PhysicsWorld::Sweep(Collider& collider, const glm::vec3& from, const glm::vec3& to, SweepHit& hit) {
+  ColliderProxy* proxy = collider.m_proxy;
+  if (!proxy || !proxy->standalone || !proxy->btShape->isConvex()) return false;
+  const btCollisionObject& self = *proxy->standalone;
+  SweepCallback callback;
+  callback.self = &self;
+  callback.selfObject = proxy->object;
+  callback.layerMask = m_layers.Mask(proxy->layer);
+  const btQuaternion rotation = self.getWorldTransform().getRotation();
+  const btTransform start(rotation, ToBt(from));
+  const btTransform end(rotation, ToBt(to));
+  ++m_impl->counts.sweeps;
+  m_impl->world.convexSweepTest(static_cast<const btConvexShape*>(proxy->btShape.get()), start, end, callback);
+  if (!callback.hasHit()) return false;
+  ColliderProxy* target = ResolveHit(callback.hitObject, callback.childIndex);
+  if (!target) return false;
+  hit.distance = callback.m_closestHitFraction * glm::length(to - from);
+  hit.point = ToGlm(callback.point);
+  const btScalar normalLength = callback.normal.length();
+  hit.normal = normalLength > 1e-6f ? ToGlm(callback.normal / normalLength) : glm::normalize(from - to);
+  hit.collider = target->collider;
+  return true;
+}
+
+void PhysicsWorld::MoveCollider(Collider& collider, const glm::vec3& shapePosition) {
+  ColliderProxy* proxy = collider.m_proxy;
+  if (!proxy || !proxy->standalone) return;
+  btTransform pose = proxy->standalone->getWorldTransform();
+  pose.setOrigin(ToBt(shapePosition));
+  proxy->standalone->setWorldTransform(pose);
+  m_impl->world.updateSingleAabb(proxy->standalone.get());
+  proxy->syncedVersion = proxy->transform->Version();
+  proxy->dirty = true;
+}
+
+bool PhysicsWorld::FindPenetration(Collider& collider, const glm::vec3& at, glm::vec3& push) {
+  ColliderProxy* proxy = collider.m_proxy;
+  if (!proxy || !proxy->standalone) return false;
+  btCollisionObject probe;
+  probe.setCollisionShape(proxy->btShape.get());
+  probe.setWorldTransform(btTransform(proxy->standalone->getWorldTransform().getRotation(), ToBt(at)));
+  PenetrationCallback callback;
+  callback.probe = &probe;
+  callback.self = proxy->standalone.get();
+  callback.selfObject = proxy->object;
+  callback.layerMask = m_layers.Mask(proxy->layer);
+  ++m_impl->counts.overlapTests;
+  m_impl->world.contactTest(&probe, callback);
+  if (callback.deepest <= 0) return false;
+  push = ToGlm(callback.push);
+  return true;
+}
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+  if (collider.m_proxy) return;
+  Impl& impl = *m_impl;
+  auto owned = std::make_unique<ColliderProxy>();
+  ColliderProxy& proxy = *owned;
+  proxy.collider = &collider;
+  proxy.object = &collider.GetGameObject();
+  proxy.transform = &collider.GetTransform();
+  proxy.id = collider.GetInstanceID();
+  proxy.shape = collider.GetShape();
+  proxy.trigger = collider.IsTrigger();
+  proxy.character = dynamic_cast<CharacterController*>(&collider) != nullptr;
+  if (proxy.character) proxy.trigger = false;
+  proxy.layer = proxy.object->GetLayer();
+  proxy.syncedScale = proxy.transform->LossyScale();
+  proxy.syncedVersion = proxy.transform->Version();
+  proxy.slot = impl.colliders.size();
+  impl.BuildShape(proxy, proxy.syncedScale);
+  impl.colliders.push_back(std::move(owned));
+  collider.m_proxy = &proxy;
+
+  Rigidbody* rigidbody = proxy.object->GetComponent<Rigidbody>();
+  BodyProxy* body = rigidbody ? rigidbody->m_proxy : nullptr;
+  if (body && !proxy.trigger && !proxy.character) {
+    proxy.body = body;
+    proxy.bodySide = true;
+    body->parts.push_back(&proxy);
+    impl.RebuildBody(*body);
+  } else {
+    proxy.bodySide = proxy.character || (proxy.trigger && body);
+    if (proxy.trigger && body) ++impl.bodyTriggers;
+    impl.InsertStandalone(proxy);
+  }
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+  ColliderProxy* proxy = collider.m_proxy;
+  if (!proxy) return;
+  Impl& impl = *m_impl;
+  m_triggers.Forget(proxy->id);
+  if (proxy->body) {
+    BodyProxy& body = *proxy->body;
+    body.parts.erase(std::remove(body.parts.begin(), body.parts.end(), proxy), body.parts.end());
+    proxy->body = nullptr;
+    impl.RebuildBody(body);
+  } else {
+    if (proxy->trigger && proxy->bodySide && !proxy->character) --impl.bodyTriggers;
+    impl.RemoveStandalone(*proxy);
+  }
+  collider.m_proxy = nullptr;
+  const std::size_t slot = proxy->slot;
+  if (slot + 1 != impl.colliders.size()) {
+    impl.colliders[slot] = std::move(impl.colliders.back());
+    impl.colliders[slot]->slot = slot;
+  }
+  impl.colliders.pop_back();
+}
+
+void PhysicsWorld::RebuildCollider(Collider& collider) {
+  ColliderProxy* proxy = collider.m_proxy;
+  if (!proxy) return;
+  Impl& impl = *m_impl;
+  const bool trigger = collider.IsTrigger() && !proxy->character;
+  if (trigger != proxy->trigger) {
+    // Joining or leaving a body changes what it is; re-adding is simplest and rare.
+    RemoveCollider(collider);
+    AddCollider(collider);
+    return;
+  }
+  proxy->shape = collider.GetShape();
+  proxy->triangles.reset();
+  proxy->unscaledMesh.reset();
+  proxy->syncedScale = proxy->transform->LossyScale();
+  impl.BuildShape(*proxy, proxy->syncedScale);
+  proxy->dirty = true;
+  if (proxy->body) {
+    impl.RebuildBody(*proxy->body);
+  } else if (proxy->standalone) {
+    impl.world.removeCollisionObject(proxy->standalone.get());
+    proxy->standalone->setCollisionShape(proxy->btShape.get());
+    proxy->standalone->setWorldTransform(impl.ColliderPose(*proxy));
+    impl.world.addCollisionObject(proxy->standalone.get(), LayerGroup(proxy->layer),
+                                  static_cast<int>(m_layers.Mask(proxy->layer)));
+  }
+}
+
+Bounds PhysicsWorld::ColliderBounds(const Collider& collider) const {
+  const ColliderProxy* proxy = collider.m_proxy;
+  if (!proxy) return Bounds{};
+  btTransform pose;
+  if (proxy->standalone) {
+    pose = proxy->standalone->getWorldTransform();
+  } else {
+    const BodyProxy& body = *proxy->body;
+    btTransform local;
+    local.setIdentity();
+    local.setOrigin(ToBt(proxy->shape.center * body.transform->LossyScale()));
+    pose = body.body->getWorldTransform() * local;
+  }
+  btVector3 low, high;
+  proxy->btShape->getAabb(pose, low, high);
+  return Bounds{ToGlm(low), ToGlm(high)};
+}
+
+void PhysicsWorld::AddRigidbody(Rigidbody& rigidbody) {
+  if (rigidbody.m_proxy) return;
+  Impl& impl = *m_impl;
+  auto owned = std::make_unique<BodyProxy>();
+  BodyProxy& body = *owned;
+  body.rigidbody = &rigidbody;
+  body.object = &rigidbody.GetGameObject();
+  body.transform = &rigidbody.GetTransform();
+  body.layer = body.object->GetLayer();
+  body.slot = impl.bodies.size();
+  impl.bodies.push_back(std::move(owned));
+  rigidbody.m_proxy = &body;
+  // The object's colliders already in the world become its parts (solid ones) or ride on it.
+  for (Collider* collider : body.object->GetComponents<Collider>()) {
+    ColliderProxy* proxy = collider->m_proxy;
+    if (!proxy || proxy->body || proxy->character) continue;
+    if (proxy->trigger) {
+      if (!proxy->bodySide) ++impl.bodyTriggers;
+      proxy->bodySide = true;
+      proxy->dirty = true;
+      continue;
+    }
+    impl.RemoveStandalone(*proxy);
+    proxy->body = &body;
+    proxy->bodySide = true;
+    body.parts.push_back(proxy);
+  }
+  impl.BuildBody(body);
+}
+
+void PhysicsWorld::RemoveRigidbody(Rigidbody& rigidbody) {
+  BodyProxy* body = rigidbody.m_proxy;
+  if (!body) return;
+  Impl& impl = *m_impl;
+  impl.DestroyBody(*body);
+  for (ColliderProxy* part : body->parts) {
+    part->body = nullptr;
+    part->bodySide = false;
+    part->dirty = true;
+    part->syncedVersion = part->transform->Version();
+    impl.InsertStandalone(*part);
+  }
+  for (auto& proxy : impl.colliders)
+    if (proxy->object == body->object && proxy->trigger && proxy->bodySide) {
+      proxy->bodySide = false;
+      proxy->dirty = true;
+      --impl.bodyTriggers;
+    }
+  rigidbody.m_proxy = nullptr;
+  const std::size_t slot = body->slot;
+  if (slot + 1 != impl.bodies.size()) {
+    impl.bodies[slot] = std::move(impl.bodies.back());
+    impl.bodies[slot]->slot = slot;
+  }
+  impl.bodies.pop_back();
+}
+
+void PhysicsWorld::RebuildRigidbody(Rigidbody& rigidbody) {
+  if (BodyProxy* body = rigidbody.m_proxy) m_impl->RebuildBody(*body);
+}
+
+glm::vec3 PhysicsWorld::BodyVelocity(const Rigidbody& rigidbody) const {
+  const BodyProxy* body = rigidbody.m_proxy;
+  return body && body->dynamic ? ToGlm(body->body->getLinearVelocity()) : rigidbody.m_velocity;
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& rigidbody, const glm::vec3& velocity) {
+  BodyProxy* body = rigidbody.m_proxy;
+  if (!body || !body->dynamic) return;
+  body->body->setLinearVelocity(ToBt(velocity));
+  body->body->activate(true);
+}
+
+glm::vec3 PhysicsWorld::BodyAngularVelocity(const Rigidbody& rigidbody) const {
+  const BodyProxy* body = rigidbody.m_proxy;
+  return body && body->dynamic ? ToGlm(body->body->getAngularVelocity()) : rigidbody.m_angularVelocity;
+}
+
+void PhysicsWorld::SetBodyAngularVelocity(Rigidbody& rigidbody, const glm::vec3& velocity) {
+  BodyProxy* body = rigidbody.m_proxy;
+  if (!body || !body->dynamic) return;
+  body->body->setAngularVelocity(ToBt(velocity));
+  body->body->activate(true);
+}
+
+void PhysicsWorld::AddBodyForce(Rigidbody& rigidbody, const glm::vec3& force, ForceMode mode) {
+  BodyProxy* body = rigidbody.m_proxy;
+  if (!body || !body->dynamic) return;
+  btRigidBody& rb = *body->body;
+  const btScalar mass = rigidbody.GetMass();
+  switch (mode) {
+    case ForceMode::Force: rb.applyCentralForce(ToBt(force)); break;
+    case ForceMode::Acceleration: rb.applyCentralForce(ToBt(force * mass)); break;
+    case ForceMode::Impulse: rb.applyCentralImpulse(ToBt(force)); break;
+    case ForceMode::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + ToBt(force)); break;
+  }
+  rb.activate(true);
+}
+
+bool PhysicsWorld::IsBodySleeping(const Rigidbody& rigidbody) const {
+  const BodyProxy* body = rigidbody.m_proxy;
+  return body && body->dynamic && body->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::WakeBody(Rigidbody& rigidbody) {
+  if (BodyProxy* body = rigidbody.m_proxy) body->body->activate(true);
+}
+
+std::size_t PhysicsWorld::ColliderCount() const { return m_impl->colliders.size(); }
+std::size_t PhysicsWorld::RigidbodyCount() const { return m_impl->bodies.size(); }
+const PhysicsQueryCounts& PhysicsWorld::QueryCounts() const { return m_impl->counts; }
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// A view into the world from its object, looking along +z. Data only: the renderer draws with it.
+class Camera : public Component {
+ public:
+  // The camera the game draws with: the earliest enabled one still enabled; nullptr when none.
+  static Camera* Main();
+
+  float GetFieldOfView() const { return m_fieldOfView; }
+  void SetFieldOfView(float degrees) { m_fieldOfView = degrees; }
+  float GetNearClipPlane() const { return m_nearClipPlane; }
+  void SetNearClipPlane(float distance) { m_nearClipPlane = distance; }
+  float GetFarClipPlane() const { return m_farClipPlane; }
+  void SetFarClipPlane(float distance) { m_farClipPlane = distance; }
+  Color GetSkyColor() const { return m_skyColor; }
+  void SetSkyColor(Color color) { m_skyColor = color; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Describe(FieldVisitor& v) override;
+
+ private:
+  float m_fieldOfView = 60.0f;  // vertical, degrees
+  float m_nearClipPlane = 0.3f;
+  float m_farClipPlane = 1000.0f;
+  Color m_skyColor{0.49f, 0.71f, 0.92f, 1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Bounds.h"
+#include "engine/render/MaterialSlot.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshSpec.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// Draws a mesh with a list of materials (one per part of the mesh; for now a mesh is one part and
+// takes the first). Data only: the renderer reads it after the frame's logic.
+class MeshRenderer : public Component {
+ public:
+  // The mesh: one set in code, else the one built from the designer's m_mesh; nullptr when none.
+  const std::shared_ptr<const Mesh>& GetMesh() const;
+  void SetMesh(std::shared_ptr<const Mesh> mesh);
+  const MeshSpec& GetMeshSpec() const { return m_mesh; }
+
+  Bounds GetLocalBounds() const;
+  // World-space box around the transformed mesh (a point at the object's position without one).
+  Bounds GetBounds() const;
+
+  const std::vector<MaterialSlot>& GetMaterials() const { return m_materials; }
+  // Replaces the whole list, as a skin change does.
+  void SetMaterials(std::vector<MaterialSlot> materials) { m_materials = std::move(materials); }
+  // The colour of material `index`; white when the list is shorter.
+  Color GetColor(std::size_t index = 0) const;
+
+  void Awake() override;
+  void Describe(FieldVisitor& v) override;
+
+ private:
+  MeshSpec m_mesh;
+  std::vector<MaterialSlot> m_materials;
+  mutable std::shared_ptr<const Mesh> m_builtMesh;
+  mutable bool m_meshBuilt = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class FieldVisitor;
+
+// A designer's choice of procedural mesh: {"m_shape": "Wedge", "m_size": [2, 0.5, 3]}. The shape
+// names and how the size is read are those of ProceduralMesh::ByName; an empty shape means no mesh.
+struct MeshSpec {
+  std::string m_shape;
+  glm::vec3 m_size{1.0f};
+  std::int32_t m_segments = 16;
+
+  bool IsEmpty() const { return m_shape.empty(); }
+  // nullptr for an empty spec or an unknown shape name.
+  std::shared_ptr<const Mesh> Build() const;
+  void Describe(FieldVisitor& v);
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "engine/render/TextLabel3D.h"
+
+#include "engine/serialize/FieldVisitor.h"
+
+namespace engine {
+
+void TextLabel3D::Describe(FieldVisitor& v) {
+  v("m_text", m_text);
+  v("m_color", m_color);
+  v("m_size", m_size);
+}
+
+}  // namespace engine
