@@ -1,0 +1,188 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.h"
+#include "engine/render/MaterialSlot.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/render/TextLabel3D.h"
+#include "engine/scene/GameObject.h"
+#include "tests/render/OffscreenWindow.h"
+
+namespace {
+
+using engine::GameObject;
+
+constexpr float kCameraDistance = 10.0f;
+
+// Moves its object along x by a fixed amount in every fixed step (or every Update).
+class Mover : public engine::Component {
+ public:
+  float perStep = 0.1f;
+  bool inFixedStep = true;
+  std::vector<float> stepPositions;  // x after each fixed step
+  void FixedUpdate() override {
+    if (!inFixedStep) return;
+    Move();
+    stepPositions.push_back(GetTransform().Position().x);
+  }
+  void Update() override {
+    if (!inFixedStep) Move();
+  }
+
+ private:
+  void Move() { GetTransform().Translate({perStep, 0.0f, 0.0f}); }
+};
+
+class SceneDrawingTest : public OffscreenWindow {
+ protected:
+  void SetUp() override {
+    OffscreenWindow::SetUp();
+    m_camera = GameObject::Create("Camera");
+    m_camera->GetTransform().SetPosition({0.0f, 0.0f, -kCameraDistance});
+    m_cameraComponent = m_camera->AddComponent<engine::Camera>();
+    m_cameraComponent->SetSkyColor(kSky);
+  }
+  GameObject* Box(const char* name, glm::vec3 position, engine::Color color, float size = 1.0f) {
+    GameObject* box = GameObject::Create(name);
+    box->GetTransform().SetPosition(position);
+    auto* renderer = box->AddComponent<engine::MeshRenderer>();
+    renderer->SetMesh(std::make_shared<engine::Mesh>(engine::ProceduralMesh::Box(glm::vec3(size))));
+    renderer->SetMaterials({engine::MaterialSlot::FromColor(color)});
+    return box;
+  }
+  // Where a point at depth kCameraDistance in front of the camera lands, in pixels (60 degrees
+  // vertical field of view, x right, y up).
+  glm::vec2 Projected(glm::vec3 p) const {
+    const float pixelsPerUnit = static_cast<float>(Height()) * 0.5f / ((p.z + kCameraDistance) * std::tan(glm::radians(30.0f)));
+    return glm::vec2(static_cast<float>(Width()) * 0.5f + p.x * pixelsPerUnit,
+                     static_cast<float>(Height()) * 0.5f + p.y * pixelsPerUnit);
+  }
+  const engine::RenderStats& Stats() { return m_platform->GetRenderer().LastStats(); }
+
+  static constexpr engine::Color kSky{0.2f, 0.4f, 0.8f, 1.0f};
+  GameObject* m_camera = nullptr;
+  engine::Camera* m_cameraComponent = nullptr;
+};
+
+bool Reddish(const Rgba& p) { return p.r > 120 && p.g < 60 && p.b < 60; }
+
+// The left edge of what matches between two rows (from the bottom), in pixels; the frame's
+// width when nothing does.
+float LeftmostPixel(const engine::Texture& frame, int rowFrom, int rowTo, bool (*match)(const Rgba&)) {
+  for (int x = 0; x < frame.Width(); ++x)
+    for (int y = rowFrom; y < rowTo; ++y)
+      if (match(PixelAt(frame, x, y))) return static_cast<float>(x);
+  return static_cast<float>(frame.Width());
+}
+
+// A box in front of the camera shows lit in its colour where the camera's axes put it (x to
+// the right, y up); boxes behind the camera or beside the view are culled, not drawn; inactive
+// objects and disabled renderers are skipped.
+TEST_F(SceneDrawingTest, DrawsWhatTheCameraSeesAndCullsTheRest) {
+  Box("Seen", {2.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+  Box("Behind", {0.0f, 0.0f, -20.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+  Box("Beside", {40.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+  Box("Inactive", {-2.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f})->SetActive(false);
+  Box("Disabled", {-2.0f, -2.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f})->GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+  const engine::Texture frame = DrawFrame();
+  EXPECT_EQ(Stats().meshesDrawn, 1);
+  EXPECT_EQ(Stats().meshesCulled, 2);
+
+  const glm::vec2 expected = Projected({2.0f, 1.0f, -0.5f});  // the face toward the camera
+  const PixelCount red = CountPixels(frame, {{0, 0}, {720, 1280}}, Reddish);
+  ASSERT_GT(red.inside, 1000);
+  EXPECT_NEAR(red.centroid.x, expected.x, 3.0f);
+  EXPECT_NEAR(red.centroid.y, expected.y, 3.0f);
+  const Rgba sky = PixelAt(frame, 10, 10);
+  EXPECT_NEAR(sky.b, 204, 1);
+}
+
+// Far away a mesh fades into the sky colour; near it keeps its own.
+TEST_F(SceneDrawingTest, DistanceFogFadesFarMeshesToTheSky) {
+  m_cameraComponent->SetFarClipPlane(100.0f);
+  Box("Near", {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+  GameObject* far = Box("Far", {0.0f, 30.0f, 88.0f}, {1.0f, 0.0f, 0.0f, 1.0f}, 10.0f);
+  const engine::Texture frame = DrawFrame();
+  const Rgba nearPixel = PixelAt(frame, Projected({0.0f, 0.0f, -0.5f}));
+  EXPECT_GT(nearPixel.r, 120);
+  EXPECT_LT(nearPixel.b, 40);
+  const glm::vec3 farFace = far->GetTransform().Position() - glm::vec3(0.0f, 0.0f, 5.0f);
+  const Rgba farPixel = PixelAt(frame, Projected(farFace));
+  // Fogged at 83 of 100 units: mostly sky blue.
+  EXPECT_GT(farPixel.b, 130);
+  EXPECT_LT(farPixel.r, 150);
+}
+
+// An object moved in fixed steps is drawn between its last two step poses, by the engine's
+// interpolation factor; one moved in Update is drawn where it is.
+TEST_F(SceneDrawingTest, FixedStepMotionIsInterpolatedBetweenTheLastTwoSteps) {
+  GameObject* stepped = Box("Stepped", {-2.4f, 2.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+  auto* mover = stepped->AddComponent<Mover>();
+  GameObject* updated = Box("Updated", {-2.4f, -2.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 1.0f});
+  auto* updateMover = updated->AddComponent<Mover>();
+  updateMover->inFixedStep = false;
+  updateMover->perStep = 0.04f;
+
+  RunFrames(2);  // the renderer has seen both objects
+  int framesBetweenPoses = 0;
+  for (int frameIndex = 0; frameIndex < 12; ++frameIndex) {
+    SCOPED_TRACE(frameIndex);
+    const engine::Texture frame = DrawFrame();
+    const auto& steps = mover->stepPositions;
+    ASSERT_GE(steps.size(), 2u);
+    // Frames of 1/60 s over steps of 1/50 s: some frames run no step and show more of the way.
+    const float alpha = static_cast<float>(m_engine.GetClock().fixedAccumulator / m_engine.GetClock().fixedDeltaTime);
+    const float expectedX = steps[steps.size() - 2] + (steps.back() - steps[steps.size() - 2]) * alpha;
+    if (alpha > 0.2f) ++framesBetweenPoses;
+    // The left edge of the front face: left of the centre no side face shows beyond it.
+    const float expectedEdge = Projected({expectedX - 0.5f, 2.0f, -0.5f}).x;
+    EXPECT_NEAR(LeftmostPixel(frame, 640, 1280, Reddish), expectedEdge, 1.5f);
+    const float updatedEdge = Projected(updated->GetTransform().Position() - glm::vec3(0.5f, 0.0f, 0.5f)).x;
+    EXPECT_NEAR(LeftmostPixel(frame, 0, 640, [](const Rgba& p) { return p.g > 120 && p.r < 60; }), updatedEdge, 1.5f);
+  }
+  // The check means something only if some frames fell well between two steps.
+  EXPECT_GE(framesBetweenPoses, 3);
+}
+
+// Place labels turn to the camera: seen from the side the text still shows, centred on its
+// object.
+TEST_F(SceneDrawingTest, LabelsFaceTheCameraFromAnySide) {
+  GameObject* label = GameObject::Create("Label");
+  auto* text = label->AddComponent<engine::TextLabel3D>();
+  text->SetText("1st");
+  text->SetSize(1.0f);
+  text->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+  for (float yaw : {0.0f, 90.0f, 180.0f}) {
+    SCOPED_TRACE(yaw);
+    // The camera circles the label at the same distance, looking at it.
+    const glm::quat turn = glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f));
+    m_camera->GetTransform().SetPositionAndRotation(turn * glm::vec3(0.0f, 0.0f, -kCameraDistance), turn);
+    const engine::Texture frame = DrawFrame();
+    EXPECT_EQ(Stats().labelsDrawn, 1);
+    const PixelCount ink = CountPixels(frame, {{0, 0}, {720, 1280}}, [](const Rgba& p) { return p.r > 200 && p.g > 200; });
+    EXPECT_GT(ink.inside, 300);
+    EXPECT_NEAR(ink.centroid.x, 360.0f, 12.0f);
+    EXPECT_NEAR(ink.centroid.y, 640.0f, 12.0f);
+  }
+}
+
+// Particles appear while the effect emits and die out after it stops.
+TEST_F(SceneDrawingTest, ParticlesLiveWhileTheEffectEmits) {
+  GameObject* wind = GameObject::Create("Wind");
+  auto* effect = wind->AddComponent<engine::ParticleEffect>();
+  effect->Play();
+  RunFrames(30);
+  const int emitting = Stats().particlesDrawn;
+  // 20 per second with a one-second life: about ten after half a second.
+  EXPECT_GE(emitting, 8);
+  EXPECT_LE(emitting, 12);
+  effect->Stop();
+  RunFrames(70);
+  EXPECT_EQ(Stats().particlesDrawn, 0);
+}
+
+}  // namespace
