@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the riders' component classes for JSON documents.
+void RegisterRiderComponents();
