@@ -1,10 +1,12 @@
-#include "engine/web/AudioClip.h"
+#include "engine/audio/AudioClip.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "engine/log/Log.h"
 
@@ -95,6 +97,28 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> encod
   const double bytesPerSecond = static_cast<double>(frequency) * channels * BytesPerSample(format);
   const double length = bytesPerSecond > 0.0 ? chunk->alen / bytesPerSecond : 0.0;
   return std::shared_ptr<AudioClip>(new AudioClip(chunk, length));
+}
+
+const AssetType& AudioClip::StaticAssetType() {
+  static const AssetType type{
+      "AudioClip",
+      {".wav", ".ogg"},
+      [](const std::vector<std::uint8_t>& bytes, const std::string&, std::string&) -> std::shared_ptr<void> {
+        return std::make_shared<std::vector<std::uint8_t>>(bytes);
+      },
+      [](const std::shared_ptr<void>& parsed, const std::string& file, const std::string&,
+         std::string& error) -> std::shared_ptr<Asset> {
+        const auto& bytes = *static_cast<const std::vector<std::uint8_t>*>(parsed.get());
+        const std::string extension = std::filesystem::path(file).extension().string();
+        const AudioType type = extension == ".wav"   ? AudioType::Wav
+                               : extension == ".ogg" ? AudioType::OggVorbis
+                                                     : AudioType::Unknown;
+        std::string why;
+        auto clip = Decode(bytes, type, &why);
+        if (!clip) error = file + ": " + why;
+        return clip;
+      }};
+  return type;
 }
 
 AudioClip::~AudioClip() { Mix_FreeChunk(static_cast<Mix_Chunk*>(m_chunk)); }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "engine/assets/Asset.h"
+
 namespace engine {
 
 // Audio file formats a clip can be decoded from. Unknown lets the decoder tell by the bytes;
@@ -12,9 +14,10 @@ namespace engine {
 enum class AudioType { Unknown, Wav, Aiff, OggVorbis, Mpeg, Flac };
 
 // A sound decoded into the mixer's output format, ready for an audio player. Owns its samples.
-class AudioClip {
+// Also a resource kind: "Sound/Click" loads Sound/Click.wav or Sound/Click.ogg.
+class AudioClip final : public Asset {
  public:
-  ~AudioClip();
+  ~AudioClip() override;
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
@@ -26,6 +29,10 @@ class AudioClip {
   // Opens SDL's audio and the mixer for the process if nobody has yet: the default device, else
   // the dummy driver. False (with the reason) only if even that fails. Main thread only.
   static bool EnsureMixerOpen(std::string* error = nullptr);
+
+  // The resource kind: the worker reads the file, the main thread decodes it (the mixer is
+  // opened there).
+  static const AssetType& StaticAssetType();
 
   double LengthSeconds() const { return m_lengthSeconds; }
   // Size of the decoded samples in the mixer's format.

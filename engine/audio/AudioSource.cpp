@@ -1,0 +1,151 @@
+#include "engine/audio/AudioSource.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/serialize/FieldVisitor.h"
+
+namespace engine {
+
+struct AudioSource::Playback {
+  std::atomic<std::uint64_t> bytes{0};
+};
+
+namespace {
+
+// Mixer channels handed to audio players; the mixer's count grows when all are taken.
+std::vector<bool>& ChannelsInUse() {
+  static std::vector<bool> inUse;
+  return inUse;
+}
+
+int AcquireChannel() {
+  auto& inUse = ChannelsInUse();
+  const int allocated = Mix_AllocateChannels(-1);
+  if (static_cast<int>(inUse.size()) < allocated) inUse.resize(static_cast<std::size_t>(allocated), false);
+  for (std::size_t i = 0; i < inUse.size(); ++i) {
+    if (!inUse[i]) {
+      inUse[i] = true;
+      return static_cast<int>(i);
+    }
+  }
+  const int grown = std::max(8, allocated * 2);
+  Mix_AllocateChannels(grown);
+  const int first = static_cast<int>(inUse.size());
+  inUse.resize(static_cast<std::size_t>(grown), false);
+  inUse[static_cast<std::size_t>(first)] = true;
+  return first;
+}
+
+void ReleaseChannel(int channel) {
+  auto& inUse = ChannelsInUse();
+  if (channel >= 0 && channel < static_cast<int>(inUse.size())) inUse[static_cast<std::size_t>(channel)] = false;
+}
+
+// Runs on the mixer's thread for every block of this channel it mixes.
+void CountMixedBytes(int, void*, int length, void* playback) {
+  static_cast<std::atomic<std::uint64_t>*>(playback)->fetch_add(static_cast<std::uint64_t>(length));
+}
+
+double BytesPerSecond() {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return 0.0;
+  return static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+}
+
+int MixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+}  // namespace
+
+AudioSource::AudioSource(const AudioSource& other)
+    : Component(other),
+      m_clip(other.m_clip),
+      m_volume(other.m_volume),
+      m_loop(other.m_loop),
+      m_playOnAwake(other.m_playOnAwake) {}
+
+AudioSource::~AudioSource() { Release(); }
+
+void AudioSource::Describe(FieldVisitor& v) {
+  v("clip", m_clip);
+  v("volume", m_volume);
+  v("loop", m_loop);
+  v("playOnAwake", m_playOnAwake);
+}
+
+void AudioSource::Awake() {
+  if (m_playOnAwake) Play();
+}
+
+void AudioSource::OnDestroy() { Release(); }
+
+void AudioSource::Release() {
+  if (m_channel < 0) return;
+  Mix_HaltChannel(m_channel);
+  Mix_UnregisterAllEffects(m_channel);
+  ReleaseChannel(m_channel);
+  m_channel = -1;
+}
+
+bool AudioSource::EnsureChannel() {
+  if (m_channel >= 0) return true;
+  std::string error;
+  if (!AudioClip::EnsureMixerOpen(&error)) {
+    Log::Error("AudioSource: " + error);
+    return false;
+  }
+  m_channel = AcquireChannel();
+  return true;
+}
+
+void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
+  if (m_channel >= 0) Mix_HaltChannel(m_channel);  // before the old clip's samples may go
+  m_clip = AssetRef<AudioClip>(std::move(clip));
+}
+
+void AudioSource::SetVolume(float volume) {
+  m_volume = std::clamp(volume, 0.0f, 1.0f);
+  if (m_channel >= 0) Mix_Volume(m_channel, MixerVolume(m_volume));
+}
+
+void AudioSource::Play() {
+  if (!m_clip || !EnsureChannel()) return;
+  // Halting takes the mixer's lock, so once both calls return the old counter is out of use.
+  Mix_HaltChannel(m_channel);
+  Mix_UnregisterAllEffects(m_channel);
+  m_playback = std::make_shared<Playback>();
+  Mix_RegisterEffect(m_channel, CountMixedBytes, nullptr, &m_playback->bytes);
+  Mix_Volume(m_channel, MixerVolume(m_volume));
+  if (Mix_PlayChannel(m_channel, static_cast<Mix_Chunk*>(m_clip->NativeChunk()), m_loop ? -1 : 0) < 0)
+    Log::Error(std::string("AudioSource: cannot play the clip: ") + Mix_GetError());
+}
+
+void AudioSource::Stop() {
+  if (m_channel >= 0) Mix_HaltChannel(m_channel);
+}
+
+void AudioSource::Pause() {
+  if (m_channel >= 0 && Mix_Playing(m_channel)) Mix_Pause(m_channel);
+}
+
+void AudioSource::UnPause() {
+  if (m_channel >= 0 && Mix_Paused(m_channel)) Mix_Resume(m_channel);
+}
+
+bool AudioSource::IsPlaying() const { return m_channel >= 0 && Mix_Playing(m_channel) && !Mix_Paused(m_channel); }
+
+bool AudioSource::IsPaused() const { return m_channel >= 0 && Mix_Playing(m_channel) && Mix_Paused(m_channel); }
+
+double AudioSource::Time() const {
+  if (!m_playback) return 0.0;
+  const double rate = BytesPerSecond();
+  return rate > 0.0 ? static_cast<double>(m_playback->bytes.load()) / rate : 0.0;
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// An audio player: plays one clip at a time on a mixer channel of its own (taken at its first
+// Play, given back when it is destroyed). The mixer is opened on first use, with SDL's dummy
+// driver where there is no sound device, so playback and its position behave the same headless.
+//
+// JSON fields: "clip" (resource path of an AudioClip), "volume" (0 to 1, default 1), "loop"
+// (default false), "playOnAwake" (default false).
+class AudioSource final : public Component {
+ public:
+  AudioSource() = default;
+  // A copy has the original's settings and clip but a channel of its own.
+  AudioSource(const AudioSource& other);
+  ~AudioSource() override;
+
+  void Describe(FieldVisitor& v) override;
+  void Awake() override;
+  void OnDestroy() override;
+
+  std::shared_ptr<AudioClip> GetClip() const { return m_clip.Get(); }
+  // Replacing the clip stops the one playing.
+  void SetClip(std::shared_ptr<AudioClip> clip);
+  float Volume() const { return m_volume; }
+  void SetVolume(float volume);
+  bool Loop() const { return m_loop; }
+  void SetLoop(bool loop) { m_loop = loop; }
+
+  // Plays the clip from its beginning (cutting off what was playing); nothing without a clip.
+  void Play();
+  void Stop();
+  // Pause holds the position; UnPause goes on from there.
+  void Pause();
+  void UnPause();
+  // Playing and not paused.
+  bool IsPlaying() const;
+  bool IsPaused() const;
+  // Seconds of the clip played since the last Play, as the mixer consumed them (grows past the
+  // clip's length when looping).
+  double Time() const;
+
+ private:
+  struct Playback;
+  bool EnsureChannel();
+  void Release();
+
+  AssetRef<AudioClip> m_clip;
+  float m_volume = 1.0f;
+  bool m_loop = false;
+  bool m_playOnAwake = false;
+  int m_channel = -1;
+  // Shared with the mixer thread's position counter while a clip plays.
+  std::shared_ptr<Playback> m_playback;
+};
+
+}  // namespace engine
