@@ -1,0 +1,7 @@
+#pragma once
+
+// A unit of background work handed to an agent.
+class ITask {
+ public:
+  virtual ~ITask() = default;
+};
