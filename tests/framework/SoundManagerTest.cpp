@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/log/LogRecorder.h"
+#include "engine/scene/GameObject.h"
+#include "framework/FrameworkExpand.h"
+#include "framework/SoundManager.h"
+#include "tests/framework/FrameworkTest.h"
+
+namespace {
+
+// A mono 16-bit PCM WAV file of `seconds` of a quiet tone.
+std::string Wav(double seconds, double frequency = 440.0) {
+  constexpr std::uint32_t kRate = 22050;
+  const auto samples = static_cast<std::uint32_t>(seconds * kRate);
+  std::string bytes;
+  auto le = [&](std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  bytes += "RIFF";
+  le(36 + samples * 2, 4);
+  bytes += "WAVEfmt ";
+  le(16, 4);
+  le(1, 2);  // PCM
+  le(1, 2);  // mono
+  le(kRate, 4);
+  le(kRate * 2, 4);
+  le(2, 2);
+  le(16, 2);
+  bytes += "data";
+  le(samples * 2, 4);
+  for (std::uint32_t i = 0; i < samples; ++i)
+    le(static_cast<std::uint16_t>(static_cast<std::int16_t>(800.0 * std::sin(2.0 * M_PI * frequency * i / kRate))), 2);
+  return bytes;
+}
+
+// Waits (up to a few seconds of real time) until `done` holds; the mixer plays in real time.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+class SoundManagerTest : public FrameworkTest {
+ protected:
+  SoundManagerTest() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // the same on every machine
+    WriteFile("Sound/Long.wav", Wav(3.0));
+    WriteFile("Sound/Short.wav", Wav(2.5, 660.0));
+    engine::GameObject* holder = engine::GameObject::Create("Sounds");
+    sounds = holder->AddComponent<SoundManager>();
+    ui = engine::GameObject::Create("UI", &holder->GetTransform())->AddComponent<engine::AudioSource>();
+    background = engine::GameObject::Create("Background", &holder->GetTransform())->AddComponent<engine::AudioSource>();
+    sounds->m_agents.resize(3);  // the third channel has no player
+    sounds->m_agents[0].m_audioSource = ui;
+    sounds->m_agents[1].m_audioSource = background;
+    longClip = engine::Resources::Load<engine::AudioClip>("Sound/Long");
+    shortClip = engine::Resources::Load<engine::AudioClip>("Sound/Short");
+  }
+
+  SoundManager* sounds = nullptr;
+  engine::AudioSource* ui = nullptr;
+  engine::AudioSource* background = nullptr;
+  std::shared_ptr<engine::AudioClip> longClip;
+  std::shared_ptr<engine::AudioClip> shortClip;
+};
+
+TEST_F(SoundManagerTest, ClipsLoadAsResources) {
+  ASSERT_NE(longClip, nullptr);
+  EXPECT_NEAR(longClip->LengthSeconds(), 3.0, 0.01);
+  WriteFile("Sound/Broken.wav", "RIFF....WAVEnot really");
+  engine::LogRecorder log;
+  EXPECT_EQ(engine::Resources::Load<engine::AudioClip>("Sound/Broken"), nullptr);
+  ASSERT_EQ(log.Texts(engine::LogLevel::Error).size(), 1u);
+  EXPECT_NE(log.Texts(engine::LogLevel::Error)[0].find("Broken.wav"), std::string::npos);
+}
+
+TEST_F(SoundManagerTest, PlayingOnAPlayingChannelRestartsItWithTheNewClip) {
+  ASSERT_TRUE(longClip && shortClip);
+  FrameworkExpand::PlaySound(sounds, SoundName::UI, longClip);
+  ASSERT_TRUE(WaitFor([&] { return ui->Time() > 0.1; }));
+  sounds->PlaySound(0, shortClip);
+  EXPECT_EQ(ui->GetClip(), shortClip);
+  EXPECT_LT(ui->Time(), 0.1);  // from the beginning
+  EXPECT_TRUE(ui->IsPlaying());
+  EXPECT_FALSE(background->IsPlaying());  // other channels untouched
+
+  sounds->PlaySound(0, nullptr);  // ignored
+  EXPECT_EQ(ui->GetClip(), shortClip);
+  EXPECT_TRUE(ui->IsPlaying());
+  FrameworkExpand::StopSound(sounds, SoundName::UI);
+  EXPECT_FALSE(ui->IsPlaying());
+}
+
+TEST_F(SoundManagerTest, PauseHoldsThePositionAndUnPauseGoesOnFromIt) {
+  ASSERT_NE(longClip, nullptr);
+  sounds->PlaySound(1, longClip);
+  ASSERT_TRUE(WaitFor([&] { return background->Time() > 0.1; }));
+  sounds->PauseSound(1);
+  EXPECT_TRUE(background->IsPaused());
+  const double paused = background->Time();
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_LT(background->Time() - paused, 0.06);  // at most a mixing block still in flight
+  const double held = background->Time();
+  sounds->UnPauseSound(1);
+  EXPECT_TRUE(background->IsPlaying());
+  EXPECT_GE(background->Time(), held);  // not started over
+  EXPECT_TRUE(WaitFor([&] { return background->Time() > held + 0.1; }));
+}
+
+TEST_F(SoundManagerTest, ChannelsOutsideTheArrayOrWithoutPlayerDoNothing) {
+  ASSERT_NE(longClip, nullptr);
+  for (int index : {-1, 2, 3, 99}) {
+    sounds->PlaySound(index, longClip);
+    sounds->PauseSound(index);
+    sounds->UnPauseSound(index);
+    sounds->StopSound(index);
+  }
+  EXPECT_EQ(sounds->GetSourceAgent(-1), nullptr);
+  EXPECT_EQ(sounds->GetSourceAgent(3), nullptr);
+  ASSERT_NE(sounds->GetSourceAgent(2), nullptr);  // exists, without a player
+  EXPECT_EQ(sounds->GetSourceAgent(2)->m_audioSource, nullptr);
+  EXPECT_EQ(FrameworkExpand::GetSourceAgent(sounds, SoundName::background)->m_audioSource.Get(), background);
+  EXPECT_FALSE(ui->IsPlaying());
+  EXPECT_FALSE(background->IsPlaying());
+}
+
+}  // namespace
