@@ -1,0 +1,42 @@
+#include "framework/GameComponents.h"
+
+#include "engine/audio/AudioComponents.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/CoroutineManager.h"
+#include "framework/CoroutionAgent.h"
+#include "framework/DataModuleManager.h"
+#include "framework/EventSystemManager.h"
+#include "framework/GameApp.h"
+#include "framework/GameLauncher.h"
+#include "framework/HttpManager.h"
+#include "framework/ResourcesManager.h"
+#include "framework/SceneManager.h"
+#include "framework/SoundManager.h"
+#include "framework/StateManager.h"
+#include "framework/UIPool.h"
+#include "framework/ViewModuleManager.h"
+#include "riders/RiderComponents.h"
+#include "tables/LocalModelManager.h"
+
+void RegisterGameComponents() {
+  using engine::ComponentRegistry;
+  // The engine's audio players, for the sound channels of the boot scene (registering twice is harmless).
+  engine::RegisterAudioComponents();
+  // Application framework.
+  ComponentRegistry::Register<GameLauncher>("GameLauncher");
+  ComponentRegistry::Register<GameApp>("GameApp");
+  ComponentRegistry::Register<EventSystemManager>("EventSystemManager");
+  ComponentRegistry::Register<DataModuleManager>("DataModuleManager");
+  ComponentRegistry::Register<CoroutineManager>("CoroutineManager");
+  ComponentRegistry::Register<CoroutionAgent>("CoroutionAgent");
+  ComponentRegistry::Register<ViewModuleManager>("ViewModuleManager");
+  ComponentRegistry::Register<UIPool>("UIPool");
+  ComponentRegistry::Register<StateManager>("StateManager");
+  ComponentRegistry::Register<LocalModelManager>("LocalModelManager");
+  ComponentRegistry::Register<ResourcesManager>("ResourcesManager");
+  ComponentRegistry::Register<SceneManager>("SceneManager");
+  ComponentRegistry::Register<SoundManager>("SoundManager");
+  ComponentRegistry::Register<HttpManager>("HttpManager");
+  // Riders.
+  RegisterRiderComponents();
+}

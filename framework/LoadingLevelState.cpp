@@ -1,0 +1,25 @@
+#include "framework/LoadingLevelState.h"
+
+#include "framework/FrameworkExpand.h"
+#include "framework/GameApp.h"
+#include "screens/LoadingViewModule.h"
+
+void LoadingLevelState::OnEnter() {
+  if (SceneManager* scenes = GameApp::Scene())
+    scenes->LoadAsync(kSceneName, engine::LoadSceneMode::Single,
+                      [this](const std::string& sceneName) { OnSceneLoadingFinishe(sceneName); });
+}
+
+void LoadingLevelState::OnExit() { FrameworkExpand::CloseView(GameApp::UI(), ViewName::LoadingViewModule); }
+
+void LoadingLevelState::OnSceneLoadingFinishe(const std::string&) {
+  auto* curtain = FrameworkExpand::GetViewModule<LoadingViewModule>(GameApp::UI(), ViewName::LoadingViewModule);
+  if (!curtain) return;
+  curtain->Play(LoadingViewModule::LoadingType::Opened, [this] { OnLoadingFinished(); }, true);
+}
+
+void LoadingLevelState::OnLoadingFinished() {
+  FrameworkExpand::ActiveState(GameApp::State(), StateName::LevelState);
+  // Closed once more after the state's exit closed it; a second close changes nothing visible.
+  FrameworkExpand::CloseView(GameApp::UI(), ViewName::LoadingViewModule);
+}
