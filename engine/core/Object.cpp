@@ -10,9 +10,9 @@ std::shared_ptr<const void> MakeToken() { return std::make_shared<char>(0); }
 
 int Object::NextInstanceId() { return g_nextInstanceId.fetch_add(1, std::memory_order_relaxed); }
 
-Object::Object() : m_instanceId(NextInstanceId()), m_lifeToken(MakeToken()) {}
+Object::Object() : m_instanceId(NextInstanceId()) {}
 
-Object::Object(const Object& other) : m_name(other.m_name), m_instanceId(NextInstanceId()), m_lifeToken(MakeToken()) {}
+Object::Object(const Object& other) : m_name(other.m_name), m_instanceId(NextInstanceId()) {}
 
 Object& Object::operator=(const Object& other) {
   m_name = other.m_name;
@@ -20,5 +20,10 @@ Object& Object::operator=(const Object& other) {
 }
 
 Object::~Object() = default;
+
+std::weak_ptr<const void> Object::LifeToken() const {
+  if (!m_lifeToken) m_lifeToken = MakeToken();
+  return m_lifeToken;
+}
 
 }  // namespace engine

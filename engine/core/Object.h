@@ -18,8 +18,9 @@ class Object {
   const std::string& GetNameString() const { return m_name; }
   void SetNameString(std::string name) { m_name = std::move(name); }
 
-  // Expires when the object is freed; Ref<T> watches it.
-  std::weak_ptr<const void> LifeToken() const { return m_lifeToken; }
+  // Expires when the object is freed; Ref<T> watches it. Made on first use: most objects are
+  // never referenced, and cloning is dominated by allocations.
+  std::weak_ptr<const void> LifeToken() const;
 
   static int NextInstanceId();
 
@@ -28,7 +29,7 @@ class Object {
 
  private:
   int m_instanceId;
-  std::shared_ptr<const void> m_lifeToken;
+  mutable std::shared_ptr<const void> m_lifeToken;
 };
 
 }  // namespace engine

@@ -87,9 +87,9 @@ class Component : public Object {
   bool m_onEnableCalled = false;
   bool m_destroyRequested = false;
   bool m_destroyed = false;
-  bool m_queuedForStart = false;
-  // Slots in the world's per-phase lists (-1 when absent).
+  // Slots in the world's per-phase lists and in its start queue (-1 when absent).
   int m_listSlot[3] = {-1, -1, -1};
+  int m_startSlot = -1;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/scene/GameObjectCloner.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/RefRemapVisitor.h"
@@ -8,9 +8,9 @@
 namespace engine {
 namespace {
 
-std::unique_ptr<GameObject> CloneTree(const GameObject& original, std::unordered_map<const Object*, Object*>& map) {
+std::unique_ptr<GameObject> CloneTree(const GameObject& original, RefRemapVisitor::Map& map) {
   auto copy = std::make_unique<GameObject>(original.GetName());
-  map[&original] = copy.get();
+  map.emplace_back(&original, copy.get());
   copy->SetLayer(original.GetLayer());
   copy->SetActive(original.ActiveSelf());
   const Transform& from = original.GetTransform();
@@ -18,22 +18,36 @@ std::unique_ptr<GameObject> CloneTree(const GameObject& original, std::unordered
   to.SetLocalPosition(from.LocalPosition());
   to.SetLocalRotation(from.LocalRotation());
   to.SetLocalScale(from.LocalScale());
+  GameObjectCloner::Reserve(*copy, original.Components().size(), original.Children().size());
   for (const auto& component : original.Components())
-    if (Component* made = GameObjectCloner::CloneComponentInto(*copy, *component)) map[component.get()] = made;
+    if (Component* made = GameObjectCloner::CloneComponentInto(*copy, *component)) map.emplace_back(component.get(), made);
   for (const auto& child : original.Children()) GameObjectCloner::AdoptChild(*copy, CloneTree(*child, map));
   return copy;
+}
+
+std::size_t CountEntries(const GameObject& original) {
+  std::size_t n = 0;
+  original.ForEachInTree([&](GameObject& object) { n += 1 + object.Components().size(); });
+  return n;
 }
 
 }  // namespace
 
 std::unique_ptr<GameObject> GameObjectCloner::CloneDetached(const GameObject& original) {
-  std::unordered_map<const Object*, Object*> map;
+  RefRemapVisitor::Map map;
+  map.reserve(CountEntries(original));
   auto copy = CloneTree(original, map);
+  std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
   RefRemapVisitor remap(map);
   copy->ForEachInTree([&](GameObject& object) {
     for (const auto& component : object.Components()) component->Describe(remap);
   });
   return copy;
+}
+
+void GameObjectCloner::Reserve(GameObject& target, std::size_t components, std::size_t children) {
+  target.m_components.reserve(components);
+  target.m_children.reserve(children);
 }
 
 void GameObjectCloner::AdoptChild(GameObject& parent, std::unique_ptr<GameObject> child) {

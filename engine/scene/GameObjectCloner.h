@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 namespace engine {
@@ -17,6 +18,7 @@ class GameObjectCloner {
   static void AdoptChild(GameObject& parent, std::unique_ptr<GameObject> child);
   static Component* Attach(GameObject& target, std::unique_ptr<Component> component, const ComponentType& type);
   static Component* CloneComponentInto(GameObject& target, const Component& original);
+  static void Reserve(GameObject& target, std::size_t components, std::size_t children);
 };
 
 }  // namespace engine

@@ -130,8 +130,14 @@ void World::UnregisterComponent(Component& component) {
     m_phaseLists[i][slot] = nullptr;
     component.m_listSlot[i] = -1;
     ++m_phaseHoles[i];
-    if (m_phaseDepth[i] == 0) Compact(i);
+    // Compacting touches every listed component: once the holes are many, not at every removal,
+    // or tearing down n objects costs n * n.
+    if (m_phaseDepth[i] == 0 && ManyHoles(i)) Compact(i);
   }
+}
+
+bool World::ManyHoles(int phaseIndex) const {
+  return static_cast<std::size_t>(m_phaseHoles[phaseIndex]) * 2 > m_phaseLists[phaseIndex].size();
 }
 
 void World::Compact(int phaseIndex) {
@@ -157,9 +163,9 @@ void World::ActivateComponent(Component& component) {
   if (!component.m_gameObject->m_activeInHierarchy) return;
   component.m_onEnableCalled = true;
   component.OnEnable();
-  if (!component.m_started && !component.m_queuedForStart) {
-    component.m_queuedForStart = true;
-    m_startQueue.emplace_back(&component);
+  if (!component.m_started && component.m_startSlot < 0) {
+    component.m_startSlot = static_cast<int>(m_startQueue.size());
+    m_startQueue.push_back(&component);
   }
 }
 
@@ -170,19 +176,32 @@ void World::DeactivateComponent(Component& component) {
 }
 
 void World::RunStarts() {
-  // Start may create objects whose Start must also run before their first Update.
-  for (int round = 0; round < 64 && !m_startQueue.empty(); ++round) {
-    std::vector<Ref<Component>> queue;
-    queue.swap(m_startQueue);
-    for (auto& ref : queue) {
-      Component* component = ref.Get();
+  // Start may create objects whose Start must also run before their first Update: they join the
+  // queue and run in a later round of this call.
+  std::size_t begin = 0;
+  for (int round = 0; round < 64 && begin < m_startQueue.size(); ++round) {
+    const std::size_t end = m_startQueue.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      Component* component = m_startQueue[i];
       if (!component) continue;
-      component->m_queuedForStart = false;
+      m_startQueue[i] = nullptr;
+      component->m_startSlot = -1;
       if (component->m_started || !component->IsActiveAndEnabled()) continue;
       component->m_started = true;
       component->Start();
     }
+    begin = end;
   }
+  // What a runaway chain of Starts left over waits for the next call.
+  m_startQueue.erase(m_startQueue.begin(), m_startQueue.begin() + static_cast<std::ptrdiff_t>(begin));
+  for (std::size_t i = 0; i < m_startQueue.size(); ++i)
+    if (m_startQueue[i]) m_startQueue[i]->m_startSlot = static_cast<int>(i);
+}
+
+void World::LeaveStartQueue(Component& component) {
+  if (component.m_startSlot < 0) return;
+  m_startQueue[component.m_startSlot] = nullptr;
+  component.m_startSlot = -1;
 }
 
 template <class F>
@@ -195,7 +214,7 @@ void World::RunPhase(int phaseIndex, F&& call) {
     if (component && component->m_started && component->m_enabled && component->m_gameObject->m_activeInHierarchy)
       call(*component);
   }
-  if (--m_phaseDepth[phaseIndex] == 0) Compact(phaseIndex);
+  if (--m_phaseDepth[phaseIndex] == 0 && ManyHoles(phaseIndex)) Compact(phaseIndex);
 }
 
 void World::RunFixedUpdate() {
@@ -248,6 +267,7 @@ void World::DestroyNow(Component& component) {
   component.m_destroyed = true;
   if (component.m_awoken) component.OnDestroy();
   UnregisterComponent(component);
+  LeaveStartQueue(component);
   auto& list = owner.m_components;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; });
   if (it != list.end()) list.erase(it);
@@ -269,7 +289,10 @@ void World::DestroyNow(GameObject& object) {
     }
   });
   object.ForEachInTree([&](GameObject& each) {
-    for (auto& c : each.m_components) UnregisterComponent(*c);
+    for (auto& c : each.m_components) {
+      UnregisterComponent(*c);
+      LeaveStartQueue(*c);
+    }
     each.m_live = false;
   });
   // Free it: take it out of its owner's list.

@@ -67,6 +67,8 @@ class World {
   template <class F>
   void RunPhase(int phaseIndex, F&& call);
   void Compact(int phaseIndex);
+  bool ManyHoles(int phaseIndex) const;
+  void LeaveStartQueue(Component& component);
   bool DestroyRoots(Scene& scene);  // false when the scene had none
 
   std::vector<std::unique_ptr<Scene>> m_scenes;
@@ -77,7 +79,8 @@ class World {
   std::array<std::vector<Component*>, 3> m_phaseLists;
   std::array<int, 3> m_phaseHoles{};
   std::array<int, 3> m_phaseDepth{};
-  std::vector<Ref<Component>> m_startQueue;
+  // Waiting for Start; a component destroyed meanwhile empties its slot.
+  std::vector<Component*> m_startQueue;
   std::vector<Ref<GameObject>> m_destroyObjects;
   std::vector<Ref<Component>> m_destroyComponents;
   RoutineScheduler m_routines;

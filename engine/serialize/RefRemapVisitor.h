@@ -1,6 +1,7 @@
 #pragma once
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/serialize/FieldVisitor.h"
 
@@ -11,7 +12,10 @@ class Object;
 // Points every reference field that targets an object of the original tree at its copy.
 class RefRemapVisitor final : public FieldVisitor {
  public:
-  explicit RefRemapVisitor(const std::unordered_map<const Object*, Object*>& map) : m_map(map) {}
+  // Original and copy, sorted by the original's address (a flat table: a clone makes one
+  // allocation for it instead of one per object).
+  using Map = std::vector<std::pair<const Object*, Object*>>;
+  explicit RefRemapVisitor(const Map& map) : m_map(map) {}
 
   void Value(std::string_view, bool&) override {}
   void Value(std::string_view, std::int32_t&) override {}
@@ -32,7 +36,7 @@ class RefRemapVisitor final : public FieldVisitor {
   void EndArray() override {}
 
  private:
-  const std::unordered_map<const Object*, Object*>& m_map;
+  const Map& m_map;
 };
 
 }  // namespace engine

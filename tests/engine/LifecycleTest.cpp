@@ -208,4 +208,57 @@ TEST_F(LifecycleTest, DestructionDisablesThenDestroysParentsFirst) {
   EXPECT_THAT(Take(), ElementsAre("P:Update", "C:Update", "P:OnDisable", "C:OnDisable", "P:OnDestroy", "C:OnDestroy"));
 }
 
+TEST_F(LifecycleTest, ComponentDestroyedWhileWaitingForStartNeverStarts) {
+  // A's Start removes B, which waits for its own Start right behind it.
+  class Remover : public engine::Component {
+   public:
+    void Start() override { engine::GameObject::DestroyImmediate(victim); }
+    engine::GameObject* victim = nullptr;
+  };
+  auto* first = engine::GameObject::Create("A");
+  first->AddComponent<LifeRecorder>();
+  auto* remover = first->AddComponent<Remover>();
+  auto* second = engine::GameObject::Create("B");
+  second->AddComponent<LifeRecorder>();
+  remover->victim = second;
+  // Removed before any frame: never starts either.
+  auto* third = engine::GameObject::Create("C");
+  third->AddComponent<LifeRecorder>();
+  engine::GameObject::DestroyImmediate(third);
+  Take();
+  RunFrames(2);
+  EXPECT_THAT(Take(), ElementsAre("A:Start", "B:OnDisable", "B:OnDestroy", "A:Update", "A:Update"));
+}
+
+// Counts its updates, to see that every remaining one is reached after removals.
+class UpdateCounter : public engine::Component {
+ public:
+  void Update() override { ++updates; }
+  int updates = 0;
+};
+
+TEST_F(LifecycleTest, EveryRemainingComponentUpdatesOncePerFrameAfterManyRemovals) {
+  std::vector<UpdateCounter*> counters;
+  for (int i = 0; i < 40; ++i) counters.push_back(engine::GameObject::Create("N")->AddComponent<UpdateCounter>());
+  RunFrame();
+  // Remove three of every four, between frames and during them, so the update list gets holes.
+  auto* remover = engine::GameObject::Create("R")->AddComponent<LifeRecorder>();
+  int next = 0;
+  remover->onUpdate = [&](LifeRecorder&) {
+    for (int k = 0; k < 5 && next < 40; ++next)
+      if (next % 4 != 0) {
+        engine::GameObject::DestroyImmediate(&counters[next]->GetGameObject());
+        counters[next] = nullptr;
+        ++k;
+      }
+  };
+  for (int frame = 0; frame < 8; ++frame) RunFrame();
+  for (int i = 0; i < 40; ++i) {
+    if (i % 4 == 0) EXPECT_EQ(counters[i]->updates, 9) << "counter " << i;
+    else EXPECT_EQ(counters[i], nullptr) << "counter " << i;
+  }
+  RunFrame();
+  EXPECT_EQ(counters[36]->updates, 10);
+}
+
 }  // namespace

@@ -42,6 +42,8 @@ Routine Wait(Journal* journal, float seconds) {
 class RoutineTest : public EngineTest {
  protected:
   RoutineTest() { m_host = GameObject::Create("Host")->AddComponent<RoutineHost>(); }
+  // Routines still waiting write to the journal as their frames go: free them while it lives.
+  ~RoutineTest() override { engine::World::Current().Routines().Clear(); }
   std::size_t Running() { return engine::World::Current().Routines().RunningCount(); }
   RoutineHost* m_host;
   Journal m_journal;
