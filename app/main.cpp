@@ -10,6 +10,7 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "framework/GameComponents.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
   }
 
   engine::Engine engine(engine::EngineSettings{.seed = options.seed});
+  RegisterGameComponents();
   if (!engine::SceneLoader::Current().LoadScene(options.scene)) return EXIT_FAILURE;
 
   auto platform = MakePlatform(options, std::move(script));

@@ -216,7 +216,7 @@ const SceneDrawer::GpuMesh* SceneDrawer::Upload(const std::shared_ptr<const Mesh
 void SceneDrawer::Draw(World& world, int width, int height, float interpolation, RenderStats& stats) {
   ++m_frame;
   Camera* camera = Camera::Main();
-  const Color sky = camera ? camera->GetSkyColor() : Color{0.08f, 0.09f, 0.12f, 1.0f};
+  const Color sky = camera ? camera->GetSkyColor() : Color{0.0f, 0.0f, 0.0f, 1.0f};  // no camera: black
   glDepthMask(GL_TRUE);
   glClearColor(sky.r, sky.g, sky.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
