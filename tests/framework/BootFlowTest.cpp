@@ -72,7 +72,7 @@ TEST_F(BootFlowTest, BootsToTheLoginScreenAndKeepsTheNameAcrossARestart) {
   // The field shows a default name from the first ten rows, already stored.
   const std::string name = NameInField();
   const auto& rows = GameApp::Table()->GetNames_tableModelInstance().GetAllElements();
-  ASSERT_GE(rows.size(), 10u);
+  ASSERT_GE(rows.size(), 10u) << "no compiled names table: build the tables_data target";
   EXPECT_TRUE(std::any_of(rows.begin(), rows.begin() + 10, [&](const Names_table& row) { return row.name == name; }))
       << name;
   EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerName"), name);
