@@ -87,8 +87,10 @@ void Engine::RunFrame(const FrameInput& frame) {
 
   // 1.
   m_input.Apply(frame);
-  m_clock.unscaledDeltaTime = frame.deltaSeconds;
-  m_clock.deltaTime = frame.deltaSeconds * m_clock.timeScale;
+  // A clock that went back or a broken reading must neither run time backwards nor poison it.
+  const float delta = std::isfinite(frame.deltaSeconds) && frame.deltaSeconds > 0.0f ? frame.deltaSeconds : 0.0f;
+  m_clock.unscaledDeltaTime = delta;
+  m_clock.deltaTime = delta * m_clock.timeScale;
   m_clock.unscaledTime += m_clock.unscaledDeltaTime;
   for (auto& service : m_frameServices) service();
   m_resources->Poll();

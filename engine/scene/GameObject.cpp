@@ -110,7 +110,13 @@ void GameObject::SetActive(bool active) {
   if (m_activeSelf == active) return;
   m_activeSelf = active;
   if (m_live) UpdateActiveInHierarchy(m_parent ? m_parent->m_activeInHierarchy : true);
-  else m_activeInHierarchy = (m_parent ? m_parent->m_activeInHierarchy : true) && active;
+  else PropagateActiveDetached(m_parent ? m_parent->m_activeInHierarchy : true);
+}
+
+void GameObject::PropagateActiveDetached(bool parentActive) {
+  // Not live (a template, a tree being built): no hooks, but lookups must see the whole subtree.
+  m_activeInHierarchy = parentActive && m_activeSelf;
+  for (auto& child : m_children) child->PropagateActiveDetached(m_activeInHierarchy);
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {

@@ -95,6 +95,7 @@ class GameObject final : public Object {
 
   Component* AttachComponent(std::unique_ptr<Component> component, const ComponentType& type);
   void UpdateActiveInHierarchy(bool parentActive);
+  void PropagateActiveDetached(bool parentActive);
 
   Transform m_transform{*this};
   std::vector<std::unique_ptr<Component>> m_components;

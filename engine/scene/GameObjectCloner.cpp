@@ -53,7 +53,7 @@ void GameObjectCloner::Reserve(GameObject& target, std::size_t components, std::
 void GameObjectCloner::AdoptChild(GameObject& parent, std::unique_ptr<GameObject> child) {
   child->m_parent = &parent;
   child->m_scene = nullptr;
-  child->m_activeInHierarchy = parent.m_activeInHierarchy && child->m_activeSelf;
+  child->PropagateActiveDetached(parent.m_activeInHierarchy);
   child->m_transform.MarkDirty();
   parent.m_children.push_back(std::move(child));
 }

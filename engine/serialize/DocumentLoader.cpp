@@ -24,6 +24,7 @@ using nlohmann::json;
 // Files of the templates being built right now, outermost first.
 thread_local std::vector<std::string> t_templatesInProgress;
 constexpr std::size_t kMaxTemplateNesting = 16;
+constexpr int kMaxObjectDepth = 256;
 
 struct LoadFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -268,7 +269,7 @@ void ReadTransform(Context& context, const json& object, GameObject& target) {
   t.SetLocalScale(fields.scale);
 }
 
-std::unique_ptr<GameObject> BuildObject(Context& context, const json& object, const std::string& parentPath);
+std::unique_ptr<GameObject> BuildObject(Context& context, const json& object, const std::string& parentPath, int depth);
 
 void ReadComponents(Context& context, const json& object, GameObject& target) {
   auto it = object.find("components");
@@ -298,7 +299,7 @@ std::string ChildPath(const std::string& parentPath, const std::string& name) {
   return parentPath.empty() ? name : parentPath + "/" + name;
 }
 
-std::unique_ptr<GameObject> BuildObject(Context& context, const json& object, const std::string& parentPath) {
+std::unique_ptr<GameObject> BuildObject(Context& context, const json& object, const std::string& parentPath, int depth) {
   const std::string savedPath = context.objectPath;
   if (!object.is_object()) context.Fail("", "expected an object, found " + TypeNameOf(object));
 
@@ -342,8 +343,11 @@ std::unique_ptr<GameObject> BuildObject(Context& context, const json& object, co
   ReadComponents(context, object, *made);
   if (auto it = object.find("children"); it != object.end()) {
     if (!it->is_array()) context.Fail("children", "expected an array, found " + TypeNameOf(*it));
+    // A damaged file must not exhaust the stack: no designer nests objects this deep.
+    if (!it->empty() && depth + 1 >= kMaxObjectDepth)
+      context.Fail("children", "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     const std::string myPath = context.objectPath;
-    for (const auto& child : *it) GameObjectCloner::AdoptChild(*made, BuildObject(context, child, myPath));
+    for (const auto& child : *it) GameObjectCloner::AdoptChild(*made, BuildObject(context, child, myPath, depth + 1));
   }
   context.objectPath = savedPath;
   return made;
@@ -391,7 +395,7 @@ bool DocumentLoader::BuildScene(const JsonDocument& document, const std::string&
     auto objects = top.find("objects");
     if (objects == top.end() || !objects->is_array()) context.Fail("objects", "expected an array of objects");
     std::vector<std::unique_ptr<GameObject>> built;
-    for (const auto& object : *objects) built.push_back(BuildObject(context, object, {}));
+    for (const auto& object : *objects) built.push_back(BuildObject(context, object, {}, 0));
     std::vector<GameObject*> raw;
     for (auto& object : built) raw.push_back(object.get());
     ResolveRefs(context, raw);
@@ -420,7 +424,7 @@ std::unique_ptr<GameObject> DocumentLoader::BuildTemplate(const JsonDocument& do
   } leave;
   Context context{file, {}, {}};
   try {
-    auto root = BuildObject(context, document.Get().json, {});
+    auto root = BuildObject(context, document.Get().json, {}, 0);
     ResolveRefs(context, {root.get()});
     return root;
   } catch (const LoadFailure& failure) {

@@ -175,6 +175,23 @@ TEST_F(DocumentLoaderTest, ReadsEveryKindOfFieldAndIncludesTemplates) {
   EXPECT_EQ(probe->m_target.Get(), root.Find("Front/Hub"));
 }
 
+TEST_F(DocumentLoaderTest, AnIncludedTemplateMadeInactiveHidesItsWholeSubtree) {
+  WriteFile("Prefab/Wheel.json", R"({"name": "Wheel", "children": [
+    {"name": "Hub", "components": [{"type": "LoaderProbe", "m_label": "hub"}]}]})");
+  WriteFile("Prefab/Bike.json", R"({"name": "Bike", "children": [{"template": "Prefab/Wheel", "active": false}]})");
+  auto bike = Resources::Load<ObjectTemplate>("Prefab/Bike");
+  ASSERT_NE(bike, nullptr);
+  const GameObject& root = bike->Root();
+  EXPECT_FALSE(root.Find("Wheel/Hub")->ActiveInHierarchy());
+  EXPECT_EQ(root.GetComponentInChildren<LoaderProbe>(), nullptr);
+  ASSERT_NE(root.GetComponentInChildren<LoaderProbe>(true), nullptr);
+
+  GameObject* clone = GameObject::Instantiate(root);
+  EXPECT_EQ(clone->GetComponentInChildren<LoaderProbe>(), nullptr);
+  clone->FindChild("Wheel")->SetActive(true);
+  EXPECT_EQ(clone->GetComponentInChildren<LoaderProbe>()->m_label, "hub");
+}
+
 struct ErrorCase {
   const char* name;
   std::string json;
@@ -295,6 +312,19 @@ const ErrorCase kErrorCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Errors, DocumentLoaderErrorTest, ::testing::ValuesIn(kErrorCases),
                          [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentLoaderTest, ChildrenNestedBeyondReasonFailInsteadOfExhaustingTheStack) {
+  std::string json;
+  constexpr int kDepth = 100000;
+  for (int i = 0; i < kDepth; ++i) json += R"({"name": "a", "children": [)";
+  for (int i = 0; i < kDepth; ++i) json += "]}";
+  WriteFile("Prefab/Deep.json", json);
+  engine::LogRecorder log;
+  EXPECT_EQ(Resources::Load<ObjectTemplate>("Prefab/Deep"), nullptr);
+  ASSERT_EQ(log.Texts().size(), 1u);
+  EXPECT_THAT(log.Texts()[0], StartsWith(FilePath("Prefab/Deep.json") + ": object \"a/a/a/"));
+  EXPECT_THAT(log.Texts()[0], ::testing::EndsWith("\": field \"children\": objects nest deeper than 256 levels"));
+}
 
 TEST_F(DocumentLoaderTest, MissingTemplateFileIsOneLineAndCachesNothing) {
   engine::LogRecorder log;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,20 @@ TEST_F(FrameOrderTest, TimeScaleSlowsGameTimeAndFixedStepsButNotRealTime) {
   RunFrames(3, 0.02f);
   EXPECT_EQ(counter->steps, 2);
   EXPECT_DOUBLE_EQ(Time::GameTime(), 4 * 0.5 * static_cast<double>(0.02f));
+}
+
+TEST_F(FrameOrderTest, BrokenFrameTimesCountAsZero) {
+  auto* counter = engine::GameObject::Create("Counter")->AddComponent<StepCounter>();
+  for (float broken : {-0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    RunFrame(broken);
+    EXPECT_EQ(Time::DeltaTime(), 0.0f);
+  }
+  EXPECT_EQ(Time::GameTime(), 0.0);
+  EXPECT_EQ(Time::UnscaledTime(), 0.0);
+  EXPECT_EQ(counter->steps, 0);
+  RunFrame(0.02f);
+  EXPECT_EQ(counter->steps, 1);
+  EXPECT_DOUBLE_EQ(Time::GameTime(), static_cast<double>(0.02f));
 }
 
 TEST_F(FrameOrderTest, FrameServicesRunAfterInputAndBeforeTheFixedSteps) {
