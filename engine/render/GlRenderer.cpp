@@ -56,6 +56,8 @@ void GlRenderer::Render(World& world, float interpolation) {
   m_glyphs->EndFrame();
 }
 
+void GlRenderer::Finish() { glFinish(); }
+
 void GlRenderer::DrawOverlay() {
   double total = 0.0;
   for (std::size_t i = 0; i < m_framesSeen; ++i) total += m_frameSeconds[i];

@@ -45,6 +45,9 @@ class GlRenderer final : public FrameRenderer {
   bool OverlayVisible() const { return m_overlayVisible; }
 
   const RenderStats& LastStats() const { return m_stats; }
+  // Waits until the GL has carried out everything drawn so far; for measurements only (a
+  // software rasteriser does its work here, or when the frame is presented).
+  void Finish();
   SceneDrawer& Scene() { return *m_scene; }
 
  private:

@@ -210,6 +210,7 @@ const SceneDrawer::GpuMesh* SceneDrawer::Upload(const std::shared_ptr<const Mesh
                mesh->indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   gpu.indexCount = static_cast<int>(mesh->indices.size());
+  gpu.localBounds = mesh->LocalBounds();
   return &m_meshes.emplace(mesh.get(), gpu).first->second;
 }
 
@@ -249,7 +250,7 @@ void SceneDrawer::Draw(World& world, int width, int height, float interpolation,
     const GpuMesh* mesh = Upload(renderer->GetMesh());
     if (!mesh) continue;
     const glm::mat4 model = ModelMatrix(*renderer, interpolation);
-    const Bounds box = renderer->GetLocalBounds().Transformed(model);
+    const Bounds box = mesh->localBounds.Transformed(model);
     if (!BoxInView(planes, box)) {
       ++stats.meshesCulled;
       continue;

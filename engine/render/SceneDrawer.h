@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/BillboardBatch.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlyphAtlas.h"
@@ -60,6 +61,7 @@ class SceneDrawer {
     unsigned int vbo = 0;
     unsigned int ibo = 0;
     int indexCount = 0;
+    Bounds localBounds;  // kept, as the mesh would count its vertices again for every ask
   };
   // The pose of one renderer's object at the last two fixed steps that moved it.
   struct Pose {

@@ -1,0 +1,151 @@
+// Frame times in an offscreen window on whatever GL the machine has (Mesa's llvmpipe without a
+// GPU) at 720x1280: the login screen, and a long track of 2,000 meshes of which about a tenth
+// lie within the camera's far plane. Each iteration is one frame; the counters give the median
+// and 99th percentile of the simulation, of the drawing calls, and of presenting the frame
+// including the wait for the rasteriser (llvmpipe fills pixels there, not in the draw calls).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/app/Engine.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/log/Log.h"
+#include "engine/platform/FrameInput.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/MaterialSlot.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/scene/GameObject.h"
+#include "framework/GameComponents.h"
+
+namespace {
+
+// Moves its object sideways in fixed steps, as riders do, so that interpolation has work.
+class Sway : public engine::Component {
+ public:
+  void FixedUpdate() override {
+    m_phase += 0.05f;
+    GetTransform().Translate({0.02f * std::sin(m_phase), 0.0f, 0.0f});
+  }
+
+ private:
+  float m_phase = 0.0f;
+};
+
+struct Samples {
+  std::vector<double> simulation, drawing, presenting;
+  void Reserve(std::size_t n) {
+    simulation.reserve(n);
+    drawing.reserve(n);
+    presenting.reserve(n);
+  }
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())));
+  return values[at];
+}
+
+std::unique_ptr<engine::SdlPlatform> OpenWindow() {
+  engine::WindowSettings settings;
+  settings.offscreen = true;
+  settings.vsync = false;
+  settings.fixedFrameSeconds = 1.0f / 60.0f;
+  return engine::SdlPlatform::Open(settings);
+}
+
+void RunFrame(engine::Engine& engine, engine::SdlPlatform& platform, Samples* samples) {
+  engine::FrameInput frame;
+  platform.BeginFrame(frame);
+  engine.RunFrame(frame);
+  const auto presentStart = std::chrono::steady_clock::now();
+  platform.GetRenderer().Finish();  // the offscreen swap alone would not wait for the rasteriser
+  platform.EndFrame();
+  const double present = std::chrono::duration<double>(std::chrono::steady_clock::now() - presentStart).count();
+  if (!samples) return;
+  samples->simulation.push_back(engine.LastSimulationSeconds());
+  samples->drawing.push_back(engine.LastDrawSeconds());
+  samples->presenting.push_back(present);
+}
+
+void Report(benchmark::State& state, const Samples& samples) {
+  auto ms = [](double seconds) { return seconds * 1000.0; };
+  state.counters["sim_median_ms"] = ms(Percentile(samples.simulation, 0.5));
+  state.counters["sim_p99_ms"] = ms(Percentile(samples.simulation, 0.99));
+  state.counters["draw_median_ms"] = ms(Percentile(samples.drawing, 0.5));
+  state.counters["draw_p99_ms"] = ms(Percentile(samples.drawing, 0.99));
+  state.counters["present_median_ms"] = ms(Percentile(samples.presenting, 0.5));
+  state.counters["present_p99_ms"] = ms(Percentile(samples.presenting, 0.99));
+}
+
+void BM_LoginScreen(benchmark::State& state) {
+  engine::Log::SetLevel(engine::LogLevel::Warning);
+  const auto prefs = std::filesystem::temp_directory_path() / "bikerace-render-bench-prefs";
+  std::filesystem::create_directories(prefs);
+  engine::PlayerPrefs::SetStorageDirectory(prefs.string());
+  engine::Engine engine;
+  RegisterGameComponents();
+  auto platform = OpenWindow();
+  if (!platform || !engine::SceneLoader::Current().LoadScene("Boot")) {
+    state.SkipWithError("no offscreen window or no boot scene");
+    return;
+  }
+  engine.SetRenderer(platform->Renderer());
+  // The curtain opens within a second; from then on the login screen stands.
+  for (int i = 0; i < 90; ++i) RunFrame(engine, *platform, nullptr);
+  Samples samples;
+  samples.Reserve(static_cast<std::size_t>(state.max_iterations));
+  for (auto _ : state) RunFrame(engine, *platform, &samples);
+  Report(state, samples);
+  state.counters["ui_quads"] = platform->GetRenderer().LastStats().uiQuads;
+  engine.SetRenderer(nullptr);
+}
+BENCHMARK(BM_LoginScreen)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TrackOf2000Meshes(benchmark::State& state) {
+  engine::Log::SetLevel(engine::LogLevel::Warning);
+  engine::Engine engine;
+  auto platform = OpenWindow();
+  if (!platform) {
+    state.SkipWithError("no offscreen window");
+    return;
+  }
+  engine.SetRenderer(platform->Renderer());
+  engine::GameObject* camera = engine::GameObject::Create("Camera");
+  camera->GetTransform().SetPosition({0.0f, 4.0f, -8.0f});
+  camera->GetTransform().SetEulerAngles({12.0f, 0.0f, 0.0f});
+  camera->AddComponent<engine::Camera>()->SetFarClipPlane(200.0f);
+  // Two rows of boxes, one every two units for 2,000 units: the far plane sees about a tenth.
+  auto box = std::make_shared<engine::Mesh>(engine::ProceduralMesh::Box({1.0f, 1.0f, 1.0f}));
+  auto ramp = std::make_shared<engine::Mesh>(engine::ProceduralMesh::Wedge({2.0f, 0.5f, 1.5f}));
+  for (int i = 0; i < 2000; ++i) {
+    engine::GameObject* piece = engine::GameObject::Create("Piece");
+    piece->GetTransform().SetPosition({(i % 2) ? 3.0f : -3.0f, 0.5f, static_cast<float>(i)});
+    auto* renderer = piece->AddComponent<engine::MeshRenderer>();
+    renderer->SetMesh(i % 5 == 0 ? ramp : box);
+    renderer->SetMaterials({engine::MaterialSlot::FromColor({0.2f + 0.6f * static_cast<float>(i % 7) / 7.0f, 0.5f, 0.4f, 1.0f})});
+    if (i % 10 == 0) piece->AddComponent<Sway>();
+  }
+  for (int i = 0; i < 10; ++i) RunFrame(engine, *platform, nullptr);
+  Samples samples;
+  samples.Reserve(static_cast<std::size_t>(state.max_iterations));
+  for (auto _ : state) RunFrame(engine, *platform, &samples);
+  Report(state, samples);
+  state.counters["meshes_drawn"] = platform->GetRenderer().LastStats().meshesDrawn;
+  state.counters["meshes_culled"] = platform->GetRenderer().LastStats().meshesCulled;
+  engine.SetRenderer(nullptr);
+}
+BENCHMARK(BM_TrackOf2000Meshes)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
