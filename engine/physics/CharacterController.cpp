@@ -34,6 +34,8 @@ struct CharacterController::MoveState {
   float halfSegment = 0.0f;   // from the centre to either cap's sphere centre
   std::size_t firstHit = 0;   // this move's entries in m_hits
   int flags = kCollisionNone;
+  bool stepping = false;
+  float stepTopY = 0.0f;      // the highest ledge this move may step onto
   bool landedSteep = false;
 };
 
@@ -84,6 +86,17 @@ bool CharacterController::SweepOnce(MoveState& state, const glm::vec3& delta, Sw
   return true;
 }
 
+// Goes toward the contact, stopping where the gap to the surface (along its normal) is the skin
+// width; never backward. Returns the distance moved.
+float CharacterController::Touch(MoveState& state, const glm::vec3& direction, const SweepHit& hit) {
+  const float approach = -glm::dot(direction, hit.normal);  // 1 head-on, toward 0 grazing
+  const float backOff = approach > 1e-3f ? state.skin / approach : hit.distance;
+  const float moved = std::clamp(hit.distance - backOff, 0.0f, hit.distance);
+  state.position += direction * moved;
+  state.travelled += moved;
+  return moved;
+}
+
 void CharacterController::Record(MoveState& state, const SweepHit& hit) {
   const float bottom = state.position.y - state.halfSegment;
   const float top = state.position.y + state.halfSegment;
@@ -106,17 +119,16 @@ bool CharacterController::SlideSideways(MoveState& state, glm::vec3 motion) {
   for (int i = 0; i < kSlideIterations; ++i) {
     const float length = glm::length(motion);
     if (length < kMinMove) break;
+    const glm::vec3 direction = motion / length;
+    // Reaching a skin further finds what the move would bring within the skin.
     SweepHit hit;
-    if (!SweepOnce(state, motion, hit)) {
+    if (!SweepOnce(state, direction * (length + state.skin), hit) || hit.distance - state.skin >= length) {
       state.position += motion;
       state.travelled += length;
       break;
     }
     touched = true;
-    const glm::vec3 direction = motion / length;
-    const float moved = std::clamp(hit.distance - state.skin, 0.0f, length);
-    state.position += direction * moved;
-    state.travelled += moved;
+    const float moved = Touch(state, direction, hit);
     Record(state, hit);
     glm::vec3 normal = hit.normal;
     if (normal.y < state.walkableY) {
@@ -131,14 +143,13 @@ bool CharacterController::SlideSideways(MoveState& state, glm::vec3 motion) {
 
 bool CharacterController::SweepUp(MoveState& state, float distance) {
   SweepHit hit;
-  const glm::vec3 start = state.position;
   if (!SweepOnce(state, glm::vec3(0.0f, distance, 0.0f), hit)) {
     state.position.y += distance;
-  } else {
-    state.position.y += std::clamp(hit.distance - state.skin, 0.0f, distance);
-    Record(state, hit);
+    state.travelled += distance;
+    return false;
   }
-  state.travelled += std::abs(state.position.y - start.y);
+  Touch(state, glm::vec3(0.0f, 1.0f, 0.0f), hit);
+  Record(state, hit);
   return true;
 }
 
@@ -152,11 +163,20 @@ bool CharacterController::SettleDown(MoveState& state, float distance) {
     state.travelled += distance;
     return false;
   }
-  const float moved = std::max(hit.distance - state.skin, 0.0f);
-  state.position.y -= moved;
-  state.travelled += moved;
+  const float moved = Touch(state, glm::vec3(0.0f, -1.0f, 0.0f), hit);
   Record(state, hit);
   if (hit.normal.y >= state.walkableY) return true;
+  // Coming down onto the edge of a ledge gives a slanted contact; a ledge within the step offset
+  // is ground all the same. The face just beyond the contact tells a ledge from a steep slope.
+  if (state.stepping && hit.point.y <= state.stepTopY && hit.point.y < state.position.y - state.halfSegment) {
+    glm::vec3 outward(hit.point.x - state.position.x, 0.0f, hit.point.z - state.position.z);
+    if (glm::length(outward) > 1e-5f) outward = glm::normalize(outward);
+    RaycastHit surface;
+    const glm::vec3 above = hit.point + outward * 0.02f + glm::vec3(0.0f, 0.05f, 0.0f);
+    if (state.world.RaycastFrom(*this, above, glm::vec3(0.0f, -1.0f, 0.0f), 0.1f, surface) &&
+        surface.normal.y >= state.walkableY)
+      return true;
+  }
   state.landedSteep = true;
   const float rest = distance - moved;
   if (rest > kMinMove) {
@@ -193,7 +213,10 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
   // not be pulled back onto the ground.
   const bool stepping = m_isGrounded && vertical <= 0.0f && m_stepOffset > 0.0f && glm::length(sideways) > kMinMove;
 
+  const float feetY = start.y - state.halfSegment - radius;
   auto attempt = [&](bool step) {
+    state.stepping = step;
+    state.stepTopY = feetY + m_stepOffset + 1e-3f;
     state.position = start;
     state.travelled = 0.0f;
     state.flags = kCollisionNone;

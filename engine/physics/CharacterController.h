@@ -68,6 +68,7 @@ class CharacterController : public Collider {
   bool SweepUp(MoveState& state, float distance);
   bool SettleDown(MoveState& state, float distance);
   bool SweepOnce(MoveState& state, const glm::vec3& delta, SweepHit& hit);
+  float Touch(MoveState& state, const glm::vec3& direction, const SweepHit& hit);
   void Record(MoveState& state, const SweepHit& hit);
   void DeliverHits(std::size_t first);
 

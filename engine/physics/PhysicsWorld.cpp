@@ -128,6 +128,7 @@ struct StepPairFilter final : btOverlapFilterCallback {
 struct RayCallback final : btCollisionWorld::RayResultCallback {
   std::uint32_t layerMask = 0;
   bool hitTriggers = false;
+  const GameObject* ignoreObject = nullptr;
   btVector3 from;
   btVector3 normal;
   int childIndex = -1;
@@ -135,6 +136,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!((1u << (object->getUserIndex2() & 31)) & layerMask)) return false;
+    if (ignoreObject && OwnerOf(object) == ignoreObject) return false;
     if (const ColliderProxy* collider = ColliderOf(object)) return hitTriggers || !collider->trigger;
     if (const BodyProxy* body = BodyOf(object)) return !body->parts.empty();
     return false;
@@ -609,6 +611,18 @@ void PhysicsWorld::DeliverTriggerReports() { m_triggers.Deliver(); }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
                            RaycastHit& hit, QueryTriggerInteraction triggers) {
+  return CastRay(origin, direction, maxDistance, static_cast<std::uint32_t>(layerMask),
+                 triggers == QueryTriggerInteraction::Collide, nullptr, hit);
+}
+
+bool PhysicsWorld::RaycastFrom(Collider& collider, const glm::vec3& origin, const glm::vec3& direction,
+                               float maxDistance, RaycastHit& hit) {
+  const int layer = collider.GetGameObject().GetLayer();
+  return CastRay(origin, direction, maxDistance, m_layers.Mask(layer), false, &collider.GetGameObject(), hit);
+}
+
+bool PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           std::uint32_t layerMask, bool hitTriggers, const GameObject* ignoreObject, RaycastHit& hit) {
   const float length = glm::length(direction);
   if (!(length > 1e-12f) || !(maxDistance > 0.0f)) return false;
   const glm::vec3 unit = direction / length;
@@ -616,8 +630,9 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + unit * distance);
   RayCallback callback;
-  callback.layerMask = static_cast<std::uint32_t>(layerMask);
-  callback.hitTriggers = triggers == QueryTriggerInteraction::Collide;
+  callback.layerMask = layerMask;
+  callback.hitTriggers = hitTriggers;
+  callback.ignoreObject = ignoreObject;
   callback.from = from;
   ++m_impl->counts.rays;
   m_impl->world.rayTest(from, to, callback);

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Collider;
+class GameObject;
 
 // The nearest thing a collider's shape met when swept.
 struct SweepHit {
@@ -65,6 +66,9 @@ class PhysicsWorld {
   bool Sweep(Collider& collider, const glm::vec3& from, const glm::vec3& to, SweepHit& hit);
   void MoveCollider(Collider& collider, const glm::vec3& shapePosition);
   bool FindPenetration(Collider& collider, const glm::vec3& at, glm::vec3& push);
+  // A ray on a body's behalf: solid colliders on layers its own collides with, its object ignored.
+  bool RaycastFrom(Collider& collider, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                   RaycastHit& hit);
 
   // Called by the components.
   void AddCollider(Collider& collider);
@@ -89,6 +93,9 @@ class PhysicsWorld {
 
  private:
   struct Impl;
+  bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
+               bool hitTriggers, const GameObject* ignoreObject, RaycastHit& hit);
+
   LayerCollisionMatrix m_layers;
   TriggerTracker m_triggers;
   std::unique_ptr<Impl> m_impl;

@@ -1,0 +1,121 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "tests/physics/PhysicsTestScene.h"
+
+namespace {
+
+using engine::ForceMode;
+using engine::Rigidbody;
+
+// Calls a function in every FixedUpdate of its object.
+class EachStep : public engine::Component {
+ public:
+  void FixedUpdate() override {
+    if (action) action();
+  }
+  std::function<void()> action;
+};
+
+class RigidbodyTest : public PhysicsTest {
+ protected:
+  Rigidbody& MakeBall(const glm::vec3& position, float mass = 1.0f, bool gravity = true) {
+    engine::GameObject* ball = engine::GameObject::Create("Ball");
+    ball->GetTransform().SetPosition(position);
+    ball->AddComponent<engine::SphereCollider>()->SetRadius(0.5f);
+    auto* body = ball->AddComponent<Rigidbody>();
+    body->SetMass(mass);
+    body->SetUseGravity(gravity);
+    body->SetAngularDrag(0.0f);
+    return *body;
+  }
+};
+
+TEST_F(RigidbodyTest, AVelocityCarriesTheBodyAndItsPoseIsWrittenBack) {
+  Rigidbody& body = MakeBall(glm::vec3(0), 1.0f, false);
+  body.SetVelocity(glm::vec3(3, 0, -1));
+  Step(50);  // one second
+  const glm::vec3 at = body.GetTransform().Position();
+  EXPECT_NEAR(at.x, 3.0f, 1e-3f);
+  EXPECT_NEAR(at.z, -1.0f, 1e-3f);
+  EXPECT_NEAR(body.GetVelocity().x, 3.0f, 1e-5f);
+}
+
+TEST_F(RigidbodyTest, AContinuousForceAcceleratesByForceOverMass) {
+  Rigidbody& body = MakeBall(glm::vec3(0), 2.0f, false);
+  auto* push = body.GetGameObject().AddComponent<EachStep>();
+  push->action = [&] { body.AddForce(glm::vec3(4, 0, 0)); };
+  Step(50);
+  // a = 2 for one second; the position follows the step-wise (semi-implicit) integration.
+  EXPECT_NEAR(body.GetVelocity().x, 2.0f, 1e-4f);
+  const float dt = kStep;
+  EXPECT_NEAR(body.GetTransform().Position().x, 2.0f * dt * dt * 50.0f * 51.0f / 2.0f, 1e-3f);
+}
+
+TEST_F(RigidbodyTest, InstantForceModesChangeTheVelocityAtOnce) {
+  struct Case {
+    ForceMode mode;
+    float expected;  // velocity after a push of 6 on a body of mass 3
+  } cases[] = {{ForceMode::Impulse, 2.0f}, {ForceMode::VelocityChange, 6.0f}};
+  for (const Case& c : cases) {
+    Rigidbody& body = MakeBall(glm::vec3(0), 3.0f, false);
+    body.AddForce(glm::vec3(0, 0, 6), c.mode);
+    EXPECT_NEAR(body.GetVelocity().z, c.expected, 1e-5f);
+    engine::GameObject::DestroyImmediate(&body.GetGameObject());
+  }
+}
+
+TEST_F(RigidbodyTest, GravityDropsItOntoTheFloorWhereItStays) {
+  MakeFloor();
+  Rigidbody& body = MakeBall(glm::vec3(0, 3, 0));
+  Step(150);
+  EXPECT_NEAR(body.GetTransform().Position().y, 0.5f, 0.02f);
+  EXPECT_NEAR(body.GetVelocity().y, 0.0f, 0.05f);
+}
+
+TEST_F(RigidbodyTest, AKinematicBodyIgnoresVelocityAndGravityAndFollowsItsTransform) {
+  Rigidbody& body = MakeBall(glm::vec3(0, 5, 0));
+  body.SetIsKinematic(true);
+  body.AddForce(glm::vec3(100, 0, 0));
+  Step(20);
+  EXPECT_EQ(body.GetTransform().Position(), glm::vec3(0, 5, 0));
+  body.GetTransform().SetPosition(glm::vec3(2, 5, 0));
+  Step();
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(glm::vec3(2, 10, 0), glm::vec3(0, -1, 0), 10.0f, engine::Physics::kAllLayers, hit));
+  EXPECT_NEAR(hit.point.y, 5.5f, 1e-4f) << "the body is where its transform went";
+
+  body.SetIsKinematic(false);
+  Step(25);
+  EXPECT_LT(body.GetTransform().Position().y, 4.0f) << "falls once dynamic";
+  body.SetIsKinematic(true);
+  const glm::vec3 held = body.GetTransform().Position();
+  Step(10);
+  EXPECT_EQ(body.GetTransform().Position(), held);
+}
+
+TEST_F(RigidbodyTest, ColliderCentresAreOffsetsOnTheBody) {
+  engine::GameObject* object = engine::GameObject::Create("Lump");
+  object->GetTransform().SetPosition(glm::vec3(0, 5, 0));
+  auto* sphere = object->AddComponent<engine::SphereCollider>();
+  sphere->SetCenter(glm::vec3(1, 0, 0));
+  auto* body = object->AddComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(glm::vec3(1, 10, 0), glm::vec3(0, -1, 0), 10.0f, engine::Physics::kAllLayers, hit));
+  EXPECT_EQ(hit.collider, sphere);
+  EXPECT_EQ(sphere->GetAttachedRigidbody(), body);
+  EXPECT_NEAR(hit.point.y, 5.5f, 1e-4f);
+  // Without its body the collider stands on its own, where it was.
+  body->SetEnabled(false);
+  EXPECT_EQ(sphere->GetAttachedRigidbody(), nullptr);
+  ASSERT_TRUE(engine::Physics::Raycast(glm::vec3(1, 10, 0), glm::vec3(0, -1, 0), 10.0f, engine::Physics::kAllLayers, hit));
+  EXPECT_EQ(hit.collider, sphere);
+}
+
+}  // namespace
