@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/RunOptions.h"
+#include "app/demo/PointerSteering.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/ResourceRoots.h"
 #include "engine/assets/SceneLoader.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
 
   engine::Engine engine(engine::EngineSettings{.seed = options.seed});
   RegisterGameComponents();
+  PointerSteering::Register();  // the EngineDemo scene's walker
   if (!engine::SceneLoader::Current().LoadScene(options.scene)) return EXIT_FAILURE;
 
   auto platform = MakePlatform(options, std::move(script));
