@@ -9,7 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/GameObject.h"
 #include "framework/HttpManager.h"
-#include "tests/web/TestHttpServer.h"
+#include "tests/support/TestHttpServer.h"
 
 // Fixture of the HTTP service tests: a loopback server and a real engine whose frames drive the
 // service's routines and the engine's web client, as in the game.

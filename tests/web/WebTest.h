@@ -5,9 +5,9 @@
 #include <functional>
 #include <initializer_list>
 
-#include "TestHttpServer.h"
 #include "engine/web/WebClient.h"
 #include "engine/web/WebRequest.h"
+#include "tests/support/TestHttpServer.h"
 
 // Fixture of the web tests: a loopback server, a client of the test's own and short time-outs.
 class WebTest : public ::testing::Test {
