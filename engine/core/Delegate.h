@@ -9,6 +9,29 @@ namespace engine {
 template <class Signature>
 class Delegate;
 
+namespace detail {
+// The class that declares a method: a receiver is kept as a pointer to it, so that the same
+// object reached through different bases still makes equal delegates.
+template <class Method>
+struct MethodOwner;
+template <class C, class R, class... A>
+struct MethodOwner<R (C::*)(A...)> {
+  using Type = C;
+};
+template <class C, class R, class... A>
+struct MethodOwner<R (C::*)(A...) const> {
+  using Type = const C;
+};
+template <class C, class R, class... A>
+struct MethodOwner<R (C::*)(A...) noexcept> {
+  using Type = C;
+};
+template <class C, class R, class... A>
+struct MethodOwner<R (C::*)(A...) const noexcept> {
+  using Type = const C;
+};
+}  // namespace detail
+
 // A callable with identity: two delegates bound to the same method of the same receiver compare
 // equal, so a freshly made delegate unsubscribes the one subscribed earlier. Delegates made from
 // arbitrary callables compare equal only to copies of themselves.
@@ -19,11 +42,13 @@ class Delegate<R(Args...)> {
 
   template <auto Method, class C>
   static Delegate Bind(C* receiver) {
+    using Owner = typename detail::MethodOwner<decltype(Method)>::Type;
+    Owner* owner = receiver;
     Delegate d;
-    d.m_receiver = const_cast<void*>(static_cast<const void*>(receiver));
+    d.m_receiver = const_cast<void*>(static_cast<const void*>(owner));
     d.m_tag = &Tag<Method>::id;
     d.m_stub = [](void* r, Args... args) -> R {
-      return (static_cast<C*>(r)->*Method)(std::forward<Args>(args)...);
+      return (static_cast<Owner*>(r)->*Method)(std::forward<Args>(args)...);
     };
     return d;
   }

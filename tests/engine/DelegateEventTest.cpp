@@ -23,6 +23,18 @@ struct Listener {
 
 using Click = Delegate<void()>;
 
+// A listener that is also something else first: its listening part sits at another address.
+struct Named {
+  virtual ~Named() = default;
+  std::string label = "named";
+};
+struct Handler {
+  virtual ~Handler() = default;
+  void Handle() { ++handled; }
+  int handled = 0;
+};
+struct Widget : Named, Handler {};
+
 TEST(DelegateTest, EqualWhenSameMethodAndSameReceiver) {
   std::vector<std::string> journal;
   Listener a{&journal, "a"};
@@ -34,6 +46,7 @@ TEST(DelegateTest, EqualWhenSameMethodAndSameReceiver) {
     bool equal;
   };
   auto lambda = Click::FromCallable([&journal] { journal.push_back("lambda"); });
+  Widget widget;
   const std::vector<Case> cases = {
       {"same method, same receiver", Click::Bind<&Listener::OnClick>(&a), Click::Bind<&Listener::OnClick>(&a), true},
       {"same method, other receiver", Click::Bind<&Listener::OnClick>(&a), Click::Bind<&Listener::OnClick>(&b), false},
@@ -42,6 +55,8 @@ TEST(DelegateTest, EqualWhenSameMethodAndSameReceiver) {
       {"two callables alike", Click::FromCallable([] {}), Click::FromCallable([] {}), false},
       {"empty and empty", Click(), Click(), true},
       {"empty and bound", Click(), Click::Bind<&Listener::OnClick>(&a), false},
+      {"one object through two of its classes", Click::Bind<&Handler::Handle>(&widget),
+       Click::Bind<&Handler::Handle>(static_cast<Handler*>(&widget)), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,6 +70,15 @@ TEST(DelegateTest, EqualWhenSameMethodAndSameReceiver) {
   EXPECT_THAT(journal, ElementsAre("b", "lambda", "a=3"));
   EXPECT_FALSE(Click());
   EXPECT_TRUE(lambda);
+
+  // Subscribed as the object, unsubscribed as its handler part.
+  Event<> clicked;
+  clicked.AddListener(Click::Bind<&Handler::Handle>(&widget));
+  EXPECT_TRUE(clicked.RemoveListener(Click::Bind<&Handler::Handle>(static_cast<Handler*>(&widget))));
+  clicked.Invoke();
+  EXPECT_EQ(widget.handled, 0);
+  Click::Bind<&Handler::Handle>(&widget)();
+  EXPECT_EQ(widget.handled, 1);
 }
 
 class EventTest : public ::testing::Test {
