@@ -247,6 +247,14 @@ bool SdlPlatform::BeginFrame(FrameInput& frame) {
   frame.screenWidth = m_drawableWidth;
   frame.screenHeight = m_drawableHeight;
   m_script.Fill(m_frame, frame);
+  // The window's own keys, typed or scripted; the game sees them too.
+  for (const KeyEvent& key : frame.keyEvents) {
+    if (!key.pressed) continue;
+    if (key.key == KeyCode::F11) SetFullscreen(!IsFullscreen());
+    if (key.key == KeyCode::F3) m_renderer->ToggleOverlay();
+  }
+  frame.screenWidth = m_drawableWidth;
+  frame.screenHeight = m_drawableHeight;
   ++m_frame;
   return true;
 }
@@ -302,12 +310,10 @@ void SdlPlatform::PollEvents(FrameInput& frame) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         const bool pressed = event.type == SDL_KEYDOWN;
-        if (pressed && !event.key.repeat) {
-          if (event.key.keysym.sym == SDLK_F11) SetFullscreen(!IsFullscreen());
-          if (event.key.keysym.sym == SDLK_F3) m_renderer->ToggleOverlay();
-        }
         const KeyCode key = ToKeyCode(event.key.keysym.sym);
-        // Held keys repeat as presses, so a held Backspace keeps deleting.
+        // Held keys repeat as presses, so a held Backspace keeps deleting; the window's own
+        // toggles ignore the repeats.
+        if (pressed && event.key.repeat && (key == KeyCode::F3 || key == KeyCode::F11)) break;
         if (key != KeyCode::None) frame.keyEvents.push_back(KeyEvent{key, pressed});
         break;
       }
