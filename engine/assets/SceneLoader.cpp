@@ -8,6 +8,7 @@
 #include "engine/core/BackgroundWorker.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/serialize/DocumentLoader.h"
 #include "engine/serialize/JsonDocument.h"
@@ -21,7 +22,20 @@ bool IsSceneName(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos && ResourceRoots::IsSafe(ScenePath(name));
 }
 
+// The frame an operation is asked for in, or -1 between frames.
+std::int64_t AskedInFrame(Engine& engine) {
+  const Clock& clock = engine.GetClock();
+  return clock.inFrame ? clock.frameCount : -1;
+}
+
 }  // namespace
+
+Scene* SceneOperation::GetScene() const {
+  if (m_sceneHandle < 0 || !Engine::HasCurrent()) return nullptr;
+  for (Scene* scene : Engine::Current().GetWorld().LoadedScenes())
+    if (scene->GetHandle() == m_sceneHandle) return scene;
+  return nullptr;
+}
 
 SceneLoader::SceneLoader(Engine& engine) : m_engine(engine) {}
 
@@ -91,6 +105,7 @@ std::shared_ptr<SceneOperation> SceneLoader::LoadSceneAsync(std::string_view nam
   auto op = std::make_shared<SceneOperation>();
   op->m_name = std::string(name);
   op->m_mode = mode;
+  op->m_askedInFrame = AskedInFrame(m_engine);
   const std::string sceneName = op->m_name;
   op->m_future = m_engine.GetWorker().Submit([sceneName] { return ReadAndParse(sceneName); });
   m_pending.push_back(op);
@@ -105,6 +120,7 @@ std::shared_ptr<SceneOperation> SceneLoader::UnloadSceneAsync(std::string_view n
   auto op = std::make_shared<SceneOperation>();
   op->m_name = std::string(name);
   op->m_stage = SceneOperation::Stage::Unloading;
+  op->m_askedInFrame = AskedInFrame(m_engine);
   op->SetProgress(0.5f);
   m_pending.push_back(op);
   return op;
@@ -114,6 +130,8 @@ void SceneLoader::Poll() {
   const std::size_t count = m_pending.size();
   for (std::size_t i = 0; i < count; ++i) {
     std::shared_ptr<SceneOperation> op = m_pending[i];
+    // Asked for earlier in this frame (by a frame service): never done in the frame it began.
+    if (op->m_askedInFrame == m_engine.GetClock().frameCount) continue;
     switch (op->m_stage) {
       case SceneOperation::Stage::Reading:
         if (!m_engine.DeterministicHandOff() &&
@@ -127,10 +145,11 @@ void SceneLoader::Poll() {
         continue;  // objects are built at the next poll
       case SceneOperation::Stage::Ready: {
         std::string error;
-        op->m_scene = Activate(op->m_name, op->m_mode, op->m_parsed, error);
+        Scene* scene = Activate(op->m_name, op->m_mode, op->m_parsed, error);
+        op->m_sceneHandle = scene ? scene->GetHandle() : -1;
         op->m_parsed = {};
         m_pending[i] = nullptr;
-        if (!op->m_scene) Log::Error(error);
+        if (!scene) Log::Error(error);
         op->Finish(error);
         break;
       }

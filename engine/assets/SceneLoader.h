@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <string>
@@ -25,7 +26,8 @@ enum class LoadSceneMode {
 class SceneOperation final : public AsyncOperation {
  public:
   const std::string& SceneName() const { return m_name; }
-  Scene* GetScene() const { return m_scene; }
+  // The loaded scene while it stays loaded; nullptr before, after a failure and once unloaded.
+  Scene* GetScene() const;
 
  private:
   friend class SceneLoader;
@@ -38,9 +40,10 @@ class SceneOperation final : public AsyncOperation {
   std::string m_name;
   LoadSceneMode m_mode = LoadSceneMode::Single;
   Stage m_stage = Stage::Reading;
+  std::int64_t m_askedInFrame = -1;  // -1: asked for between frames
   std::future<Parsed> m_future;
   Parsed m_parsed;
-  Scene* m_scene = nullptr;
+  int m_sceneHandle = -1;  // the loaded scene, found again by handle: a later load may unload it
 };
 
 // Scenes by name: "Game" is resources/Scenes/Game.json.

@@ -173,6 +173,29 @@ TEST_F(AsyncLoadTest, DamagedSceneFailsAtActivationWithTheLoaderError) {
   EXPECT_TRUE(engine::World::Current().LoadedScenes().empty());
 }
 
+TEST_F(AsyncLoadTest, OperationsAskedForByAFrameServiceAreNotDoneInThatFrame) {
+  auto cached = Resources::Load<TextAsset>("Data/Hello");
+  ASSERT_NE(GetEngine().GetScenes().LoadScene("Game"), nullptr);
+  std::shared_ptr<engine::ResourceRequest> request;
+  std::shared_ptr<engine::SceneOperation> unload;
+  // Frame services run before the loaders' poll of the same frame.
+  GetEngine().AddFrameService([&] {
+    if (request) return;
+    request = Resources::LoadAsync<TextAsset>("Data/Hello");
+    unload = GetEngine().GetScenes().UnloadSceneAsync("Game");
+  });
+  RunFrame();
+  ASSERT_TRUE(request && unload);
+  EXPECT_FALSE(request->IsDone());
+  EXPECT_FALSE(unload->IsDone());
+  EXPECT_NE(engine::World::Current().FindScene("Game"), nullptr);
+  RunFrame();
+  EXPECT_TRUE(request->IsDone());
+  EXPECT_EQ(request->Get<TextAsset>(), cached);
+  EXPECT_TRUE(unload->IsDone());
+  EXPECT_EQ(engine::World::Current().FindScene("Game"), nullptr);
+}
+
 // With a run seed, hand-over frames do not depend on how fast the worker is.
 class SeededAsyncLoadTest : public AsyncLoadTest {
  protected:
@@ -203,6 +226,12 @@ TEST_F(SeededAsyncLoadTest, LoadsHandOverAtFixedFramesHoweverSlowTheWorkerIs) {
   for (engine::Scene* loaded : engine::World::Current().LoadedScenes()) names.push_back(loaded->GetName());
   EXPECT_THAT(names, ElementsAre("Game", "Bonus"));
   EXPECT_EQ(engine::World::Current().ActiveScene()->GetName(), "Game");
+
+  // A later single load unloads both: the finished operations no longer hand out their scenes.
+  ASSERT_NE(scene->GetScene(), nullptr);
+  ASSERT_NE(GetEngine().GetScenes().LoadScene("Game"), nullptr);
+  EXPECT_EQ(scene->GetScene(), nullptr);
+  EXPECT_EQ(additive->GetScene(), nullptr);
 }
 
 }  // namespace
