@@ -24,6 +24,7 @@ void SceneAgent::AddTask(SceneTask task) {
   }
   m_task = std::move(task);
   m_state = State::Begin;
+  engine::Log::Info(std::string("SceneManager: ") + Verb(m_task->style) + " of scene \"" + m_task->name + "\" begins");
   if (m_task->onBegin) m_task->onBegin(m_task->name);
 }
 
@@ -39,6 +40,7 @@ void SceneAgent::OnUpdate(float, float) {
                        "\" failed, task dropped");
     return;
   }
+  engine::Log::Info(std::string("SceneManager: ") + Verb(m_task->style) + " of scene \"" + m_task->name + "\" complete");
   if (m_task->onComplete) m_task->onComplete(m_task->name);
 }
 

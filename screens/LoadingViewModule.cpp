@@ -62,6 +62,7 @@ void LoadingViewModule::Play(LoadingType type, std::function<void()> finished, b
   (type == LoadingType::Opened ? m_openedAction : m_closedAction) = std::move(finished);
   m_loadingType = type;
   m_time = 0.0f;
+  engine::Log::Info(type == LoadingType::Opened ? "Loading curtain: opening" : "Loading curtain: closing");
 }
 
 void LoadingViewModule::OnUpdate(float, float unscaledDeltaTime) {
@@ -87,6 +88,8 @@ void LoadingViewModule::Step(float unscaledDeltaTime, bool opening) {
     SetAlpha(m_downObj.Get(), alpha);
   }
   std::function<void()>& slot = opening ? m_openedAction : m_closedAction;
+  if (m_time >= m_duration && m_time - unscaledDeltaTime < m_duration)
+    engine::Log::Info(opening ? "Loading curtain: open" : "Loading curtain: closed");
   if (m_time >= m_duration && slot) {
     // Cleared before it runs: a callback that plays the curtain again keeps its new callback.
     std::function<void()> finished = std::move(slot);

@@ -45,6 +45,7 @@ void LoginViewModule::OnOpen(const std::any&) {
   }
   if (m_tapToPlayButton)
     m_tapToPlayButton->OnClick().AddListener(ClickHandler::Bind<&LoginViewModule::OnClickTapToPlayButton>(this));
+  engine::Log::Info("Login screen open, name \"" + (m_nameInput ? m_nameInput->GetText() : std::string()) + "\"");
 }
 
 void LoginViewModule::OnClose() { Unsubscribe(); }

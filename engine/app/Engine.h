@@ -21,6 +21,9 @@ struct FrameInput;
 
 struct EngineSettings {
   std::optional<std::uint64_t> seed;            // --seed: reproducible randomness and load hand-off
+  // Hand background results over at the first poll after they were asked for, whatever the
+  // thread timing. Seeded runs always do; so do runs whose frames do not follow the wall clock.
+  bool deterministicHandOff = false;
   float fixedStepSeconds = Time::kDefaultFixedStepSeconds;
   int maxFixedStepsPerFrame = 5;                // a long frame catches up at most this many steps
 };
@@ -50,7 +53,8 @@ class Engine {
   BackgroundWorker& GetWorker() { return *m_worker; }
   const EngineSettings& Settings() const { return m_settings; }
   // Background results are handed over at a frame that does not depend on thread timing.
-  bool DeterministicHandOff() const { return m_settings.seed.has_value(); }
+  bool DeterministicHandOff() const { return m_settings.seed.has_value() || m_settings.deterministicHandOff; }
+  void SetDeterministicHandOff(bool enabled) { m_settings.deterministicHandOff = enabled; }
 
   // Drawing backend; none when headless.
   void SetRenderer(FrameRenderer* renderer) { m_renderer = renderer; }

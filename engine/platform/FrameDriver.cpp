@@ -8,6 +8,7 @@ namespace engine {
 
 std::int64_t FrameDriver::Run(Engine& engine, Platform& platform, const std::function<bool()>& stop) {
   engine.SetRenderer(platform.Renderer());
+  if (platform.FixedFrameTimes()) engine.SetDeterministicHandOff(true);
   std::int64_t frames = 0;
   FrameInput frame;
   while (platform.BeginFrame(frame)) {

@@ -21,6 +21,7 @@ class HeadlessPlatform final : public Platform {
   explicit HeadlessPlatform(HeadlessSettings settings, ScriptedInput input = {});
   bool BeginFrame(FrameInput& frame) override;
   void EndFrame() override {}
+  bool FixedFrameTimes() const override { return true; }
   std::int64_t FramesRun() const { return m_frame; }
 
  private:

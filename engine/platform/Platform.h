@@ -17,6 +17,9 @@ class Platform {
   virtual void EndFrame() = 0;
   // The drawing step; nullptr when nothing is drawn.
   virtual FrameRenderer* Renderer() { return nullptr; }
+  // Frames of a fixed length that run as fast as the machine allows: background loads must then
+  // be handed over at a fixed frame, or a fast run would outrun them.
+  virtual bool FixedFrameTimes() const { return false; }
 };
 
 }  // namespace engine
