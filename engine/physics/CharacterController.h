@@ -23,14 +23,15 @@ enum CollisionFlags : std::uint8_t {
 
 // A walking body: an upright capsule that moves only when told to, sliding along what it meets.
 // Move(motion) lifts the capsule by the step offset (when it stood on ground and is not moving
-// up), slides it sideways, then lowers it back onto the ground, so it climbs steps up to the step
+// up), slides it sideways, then lowers it back onto the ground, so it climbs ledges up to the step
 // offset and slopes up to the slope limit and follows the ground down; a body moving up is never
-// pulled down. It keeps a gap of the skin width from every surface. A move sets the grounded
-// flag (something touched below), the velocity (displacement / Time::DeltaTime()) and delivers
-// OnControllerColliderHit for each collider touched, once per collider per move, to the
-// components of its object. Triggers are entered and left like any collider's; the body is a
-// collider other bodies' sweeps and rays meet. Disabled, it is out of the world and Move does
-// nothing.
+// pulled down. It stops up to a skin width short of what it meets (rests a skin width above the
+// ground). A move sets the grounded flag (something touched below the capsule's lower sphere
+// centre), the velocity (displacement / Time::DeltaTime(), the fixed step inside FixedUpdate) and
+// delivers OnControllerColliderHit to the active components of its object, once per collider
+// touched in the move, after the move. Its triggers are entered and left at the next physics
+// step. It is a collider too: other bodies' sweeps and rays meet it. Disabled or inactive, it is
+// out of the world and Move does nothing.
 class CharacterController : public Collider {
  public:
   CharacterController() = default;

@@ -248,6 +248,21 @@ TEST_F(CharacterControllerTest, ReportsEachColliderTouchedInAMoveOnceWithTheCont
   EXPECT_LE(first.moveLength, 10.0f * kStep + 0.7f);  // the step up and down adds to the path
 }
 
+TEST_F(CharacterControllerTest, ADisabledColliderIsNeitherMetNorReported) {
+  MakeFloor();
+  engine::BoxCollider& wall = MakeBox("Wall", glm::vec3(0, 1, 3.5f), glm::vec3(6, 2, 1));
+  engine::BoxCollider& band = MakeBox("Band", glm::vec3(0, 1, 6), glm::vec3(6, 2, 1), glm::vec3(0), 0, true);
+  AddProbe(band.GetGameObject(), "band");
+  wall.SetEnabled(false);
+  band.SetEnabled(false);
+  TestRider& rider = MakeRider("Rider", glm::vec3(0, 0.1f, 0));
+  AddProbe(rider.GetGameObject(), "rider");
+  rider.velocity = glm::vec3(0, 0, 6);
+  Step(60);
+  EXPECT_GT(rider.GetTransform().Position().z, 6.5f) << "drove through where the wall was";
+  for (const std::string& line : journal) EXPECT_THAT(line, ::testing::EndsWith("Floor")) << "nothing but the floor reported";
+}
+
 TEST_F(CharacterControllerTest, DisabledItLeavesTheWorldAndMoveDoesNothing) {
   MakeFloor();
   TestRider& rider = MakeRider("Rider", glm::vec3(0, 0.1f, 0));
