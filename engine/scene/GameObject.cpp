@@ -124,6 +124,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   if (now == m_activeInHierarchy) return;
   m_activeInHierarchy = now;
   World& world = World::Current();
+  World::HookScope scope(world);
   for (std::size_t i = 0; i < m_components.size(); ++i) {
     Component& component = *m_components[i];
     if (component.m_destroyed) continue;

@@ -95,6 +95,7 @@ GameObject* World::AddRoot(std::unique_ptr<GameObject> root, Scene& scene) {
 }
 
 void World::BringToLife(GameObject& object) {
+  HookScope scope(*this);
   object.ForEachInTree([&](GameObject& each) {
     if (each.m_live) return;
     each.m_live = true;
@@ -155,6 +156,7 @@ void World::Compact(int phaseIndex) {
 
 void World::ActivateComponent(Component& component) {
   if (component.m_destroyed) return;
+  HookScope scope(*this);
   if (!component.m_awoken) {
     component.m_awoken = true;
     component.Awake();
@@ -171,6 +173,7 @@ void World::ActivateComponent(Component& component) {
 
 void World::DeactivateComponent(Component& component) {
   if (!component.m_onEnableCalled) return;
+  HookScope scope(*this);
   component.m_onEnableCalled = false;
   component.OnDisable();
 }
@@ -259,10 +262,28 @@ void World::FlushDestroyQueue() {
   }
 }
 
+void World::DestroyPostponed() {
+  while (!m_postponedObjects.empty() || !m_postponedComponents.empty()) {
+    std::vector<Ref<Component>> components;
+    components.swap(m_postponedComponents);
+    for (auto& ref : components)
+      if (Component* c = ref.Get()) DestroyNow(*c);
+    std::vector<Ref<GameObject>> objects;
+    objects.swap(m_postponedObjects);
+    for (auto& ref : objects)
+      if (GameObject* o = ref.Get()) DestroyNow(*o);
+  }
+}
+
 void World::DestroyNow(Component& component) {
   if (component.m_destroyed) return;
   GameObject& owner = *component.m_gameObject;
   if (owner.m_destroying) return;  // goes with its object
+  if (m_hookDepth > 0) {
+    m_postponedComponents.emplace_back(&component);
+    return;
+  }
+  HookScope scope(*this);
   DeactivateComponent(component);
   component.m_destroyed = true;
   if (component.m_awoken) component.OnDestroy();
@@ -275,6 +296,11 @@ void World::DestroyNow(Component& component) {
 
 void World::DestroyNow(GameObject& object) {
   if (object.m_destroying) return;
+  if (m_hookDepth > 0) {
+    m_postponedObjects.emplace_back(&object);
+    return;
+  }
+  HookScope scope(*this);
   object.ForEachInTree([](GameObject& each) { each.m_destroying = true; });
   // OnDisable for what was active, then OnDestroy for what had woken, parents first.
   object.ForEachInTree([&](GameObject& each) {

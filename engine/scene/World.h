@@ -57,6 +57,22 @@ class World {
   RoutineScheduler& Routines() { return m_routines; }
   std::size_t LiveComponentCount(int phaseIndex) const;
 
+  // Held while hooks run during a walk over objects (activation, destruction): an immediate
+  // destruction asked for by such a hook waits until the outermost scope ends, so that the walk
+  // never reaches an object the hook freed.
+  class HookScope {
+   public:
+    explicit HookScope(World& world) : m_world(world) { ++m_world.m_hookDepth; }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+    ~HookScope() {
+      if (--m_world.m_hookDepth == 0) m_world.DestroyPostponed();
+    }
+
+   private:
+    World& m_world;
+  };
+
   // Lifecycle plumbing used by GameObject and Component.
   void RegisterComponent(Component& component);
   void UnregisterComponent(Component& component);
@@ -70,6 +86,7 @@ class World {
   bool ManyHoles(int phaseIndex) const;
   void LeaveStartQueue(Component& component);
   bool DestroyRoots(Scene& scene);  // false when the scene had none
+  void DestroyPostponed();
 
   std::vector<std::unique_ptr<Scene>> m_scenes;
   Scene* m_activeScene = nullptr;
@@ -83,6 +100,9 @@ class World {
   std::vector<Component*> m_startQueue;
   std::vector<Ref<GameObject>> m_destroyObjects;
   std::vector<Ref<Component>> m_destroyComponents;
+  int m_hookDepth = 0;
+  std::vector<Ref<GameObject>> m_postponedObjects;
+  std::vector<Ref<Component>> m_postponedComponents;
   RoutineScheduler m_routines;
 };
 

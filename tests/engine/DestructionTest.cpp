@@ -134,6 +134,138 @@ TEST_F(DestructionTest, ReferencesCompareByTarget) {
   EXPECT_EQ(asComponent, nullptr);
 }
 
+TEST_F(DestructionTest, HooksThatDestroyMoreAtOnceDoNotPullTheTreeAway) {
+  struct Case {
+    const char* name;
+    bool destroyComponentFirst;  // otherwise the child object
+    bool inOnDisable;            // otherwise in OnDestroy
+    bool targetIsParent;         // otherwise the hook's own object
+  };
+  const std::vector<Case> cases = {
+      {"component's OnDestroy destroys its own object", true, false, false},
+      {"component's OnDisable destroys its own object", true, true, false},
+      {"child's OnDestroy destroys its parent", false, false, true},
+      {"child's OnDisable destroys its parent", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestartEngine({});
+    g_journal.clear();
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C", &parent->GetTransform());
+    parent->AddComponent<Doomed>();
+    auto* hook = child->AddComponent<Doomed>();
+    GameObject* target = c.targetIsParent ? parent : child;
+    std::function<void()> destroyTarget = [target] { GameObject::DestroyImmediate(target); };
+    if (c.inOnDisable) {
+      class DisableHook : public engine::Component {
+       public:
+        void OnDisable() override {
+          if (action) std::exchange(action, nullptr)();
+        }
+        std::function<void()> action;
+      };
+      child->AddComponent<DisableHook>()->action = destroyTarget;
+    } else {
+      hook->onDestroy = destroyTarget;
+    }
+    Ref<GameObject> parentRef = parent;
+    Ref<GameObject> childRef = child;
+    if (c.destroyComponentFirst) {
+      if (c.inOnDisable) GameObject::DestroyImmediate(child->GetComponents<engine::Component>().back());
+      else GameObject::DestroyImmediate(hook);
+    } else {
+      GameObject::DestroyImmediate(child);
+    }
+    EXPECT_EQ(childRef, nullptr);
+    EXPECT_EQ(parentRef == nullptr, c.targetIsParent);
+    RunFrame();
+    EXPECT_EQ(std::count(g_journal.begin(), g_journal.end(), "C:OnDestroy"), 1);
+  }
+}
+
+// Runs an action from Awake or OnDisable, once.
+class HookAction : public engine::Component {
+ public:
+  void Awake() override { Run(onAwake); }
+  void OnDisable() override { Run(onDisable); }
+  std::function<void(HookAction&)> onAwake;
+  std::function<void(HookAction&)> onDisable;
+
+ private:
+  void Run(std::function<void(HookAction&)>& action) {
+    if (action) std::exchange(action, nullptr)(*this);
+  }
+};
+
+void DestroyOwnObject(HookAction& self) { GameObject::DestroyImmediate(&self.GetGameObject()); }
+
+TEST_F(DestructionTest, ImmediateDestructionFromActivationHooksFinishesBeforeTheCallReturns) {
+  struct Case {
+    const char* name;
+    // Builds the objects, runs the activation; returns {what must be gone, what must stay}.
+    std::function<std::pair<Ref<GameObject>, Ref<GameObject>>()> run;
+    bool somethingStays = true;
+  };
+  const std::vector<Case> cases = {
+      {"Awake in a subtree being activated",
+       [] {
+         GameObject* parent = GameObject::Create("P");
+         parent->SetActive(false);
+         GameObject* child = GameObject::Create("C", &parent->GetTransform());
+         child->AddComponent<HookAction>()->onAwake = DestroyOwnObject;
+         child->AddComponent<Doomed>();
+         GameObject::Create("After", &parent->GetTransform())->AddComponent<Doomed>();
+         Ref<GameObject> gone = child;
+         parent->SetActive(true);
+         return std::pair{gone, Ref<GameObject>(parent)};
+       }},
+      {"Awake in a clone coming to life",
+       [] {
+         GameObject* source = GameObject::Create("Source");
+         source->AddComponent<HookAction>()->onAwake = DestroyOwnObject;  // after its own Awake
+         GameObject::Create("Part", &source->GetTransform())->AddComponent<Doomed>();
+         GameObject* holder = GameObject::Create("Holder");
+         GameObject::Instantiate(*source, &holder->GetTransform());
+         EXPECT_TRUE(holder->Children().empty());
+         return std::pair{Ref<GameObject>(), Ref<GameObject>(source)};  // the clone is checked above
+       }},
+      {"OnDisable of a child while its parent goes inactive",
+       [] {
+         GameObject* parent = GameObject::Create("P");
+         GameObject* first = GameObject::Create("C1", &parent->GetTransform());
+         first->AddComponent<HookAction>()->onDisable = DestroyOwnObject;
+         first->AddComponent<Doomed>();
+         GameObject::Create("C2", &parent->GetTransform())->AddComponent<Doomed>();
+         Ref<GameObject> gone = first;
+         parent->SetActive(false);
+         EXPECT_FALSE(parent->FindChild("C2")->ActiveInHierarchy());
+         return std::pair{gone, Ref<GameObject>(parent)};
+       }},
+      {"OnDisable destroying the object going inactive",
+       [] {
+         GameObject* parent = GameObject::Create("P");
+         GameObject* child = GameObject::Create("C", &parent->GetTransform());
+         child->AddComponent<HookAction>()->onDisable = [parent](HookAction&) { GameObject::DestroyImmediate(parent); };
+         GameObject::Create("C2", &parent->GetTransform())->AddComponent<Doomed>();
+         Ref<GameObject> gone = parent;
+         parent->SetActive(false);
+         return std::pair{gone, Ref<GameObject>()};
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestartEngine({});
+    auto [gone, stays] = c.run();
+    EXPECT_EQ(gone, nullptr);
+    if (c.somethingStays) {
+      EXPECT_TRUE(stays);
+    }
+    RunFrame();
+  }
+}
+
 // Hooks at shutdown still reach the engine: stopping routines or destroying more objects from
 // OnDestroy must work while the engine goes away.
 TEST(EngineShutdownTest, OnDestroyMayUseTheWorldWhileTheEngineGoes) {

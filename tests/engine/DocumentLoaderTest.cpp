@@ -224,8 +224,11 @@ TEST_P(DocumentLoaderErrorTest, OneLineNamesTheFileTheObjectAndTheFieldAndNothin
                                     std::pair{"$LOOP", "Prefab/Loop.json"}})
     for (std::size_t at; (at = expected.find(mark)) != std::string::npos;) expected.replace(at, 5, FilePath(file));
   expected = FilePath("Prefab/Case.json") + ": " + expected;
-  if (expected.back() == '*') EXPECT_THAT(log.Texts()[0], StartsWith(expected.substr(0, expected.size() - 1)));
-  else EXPECT_EQ(log.Texts()[0], expected);
+  if (expected.back() == '*') {
+    EXPECT_THAT(log.Texts()[0], StartsWith(expected.substr(0, expected.size() - 1)));
+  } else {
+    EXPECT_EQ(log.Texts()[0], expected);
+  }
   EXPECT_EQ(g_liveProbes, 0) << "a failed load keeps no component";
   EXPECT_FALSE(GetEngine().GetResources().IsCached(ObjectTemplate::StaticAssetType(), "Prefab/Case"));
   EXPECT_TRUE(engine::World::Current().LoadedScenes().empty());

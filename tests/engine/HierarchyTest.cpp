@@ -128,8 +128,11 @@ TEST_F(HierarchyTest, LookAtTurnsForwardToTheTargetWithUpTowardTheWorldUp) {
     const glm::vec3 origin = child.Position();
     child.LookAt(origin + c.target, c.worldUp);
     EXPECT_NEAR_VEC(child.Forward(), c.forward);
-    if (c.up == glm::vec3(0)) EXPECT_NEAR(glm::dot(child.Up(), child.Forward()), 0.0f, 1e-6f);
-    else EXPECT_NEAR_VEC(child.Up(), c.up);
+    if (c.up == glm::vec3(0)) {
+      EXPECT_NEAR(glm::dot(child.Up(), child.Forward()), 0.0f, 1e-6f);
+    } else {
+      EXPECT_NEAR_VEC(child.Up(), c.up);
+    }
     EXPECT_NEAR_VEC(child.Position(), origin);
     EXPECT_NEAR(glm::dot(child.Right(), child.Forward()), 0.0f, 1e-6f);
   }

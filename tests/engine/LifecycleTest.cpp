@@ -254,8 +254,11 @@ TEST_F(LifecycleTest, EveryRemainingComponentUpdatesOncePerFrameAfterManyRemoval
   };
   for (int frame = 0; frame < 8; ++frame) RunFrame();
   for (int i = 0; i < 40; ++i) {
-    if (i % 4 == 0) EXPECT_EQ(counters[i]->updates, 9) << "counter " << i;
-    else EXPECT_EQ(counters[i], nullptr) << "counter " << i;
+    if (i % 4 == 0) {
+      EXPECT_EQ(counters[i]->updates, 9) << "counter " << i;
+    } else {
+      EXPECT_EQ(counters[i], nullptr) << "counter " << i;
+    }
   }
   RunFrame();
   EXPECT_EQ(counters[36]->updates, 10);
