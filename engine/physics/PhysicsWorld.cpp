@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/app/Engine.h"
@@ -231,6 +232,7 @@ struct PhysicsWorld::Impl {
   void DestroyBody(BodyProxy& body);
   void RebuildBody(BodyProxy& body);
   void Refilter(btCollisionObject& object, int layer);
+  void WakeBodiesTouching(const btCollisionObject& object);
 
   // The step.
   void SyncCollider(ColliderProxy& proxy);
@@ -337,8 +339,22 @@ void PhysicsWorld::Impl::InsertStandalone(ColliderProxy& proxy) {
   proxy.standalone = std::move(object);
 }
 
+void PhysicsWorld::Impl::WakeBodiesTouching(const btCollisionObject& object) {
+  if (dynamicBodies == 0) return;
+  btVector3 low, high;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+  for (auto& body : bodies) {
+    if (!body->dynamic || body->body->isActive()) continue;
+    btVector3 bodyLow, bodyHigh;
+    body->body->getAabb(bodyLow, bodyHigh);
+    if (TestAabbAgainstAabb2(low, high, bodyLow, bodyHigh)) body->body->activate(true);
+  }
+}
+
 void PhysicsWorld::Impl::RemoveStandalone(ColliderProxy& proxy) {
   if (!proxy.standalone) return;
+  // A body asleep on it would otherwise hang in the air.
+  if (!proxy.trigger) WakeBodiesTouching(*proxy.standalone);
   world.removeCollisionObject(proxy.standalone.get());
   proxy.standalone.reset();
 }
@@ -370,7 +386,7 @@ void PhysicsWorld::Impl::BuildBody(BodyProxy& body) {
     shape = body.compound.get();
   }
   body.dynamic = !settings.IsKinematic();
-  const btScalar mass = body.dynamic ? settings.GetMass() : 0.0f;
+  const btScalar mass = body.dynamic ? std::max(settings.GetMass(), 1e-4f) : 0.0f;
   btVector3 inertia(0, 0, 0);
   if (body.dynamic) {
     if (body.compound) body.compound->calculateLocalInertia(mass, inertia);
@@ -399,6 +415,10 @@ void PhysicsWorld::Impl::BuildBody(BodyProxy& body) {
     rb.setLinearVelocity(ToBt(settings.m_velocity));
     rb.setAngularVelocity(ToBt(settings.m_angularVelocity));
     ++dynamicBodies;
+  } else {
+    // A kinematic body has no velocity of its own; made dynamic again it starts at rest.
+    body.rigidbody->m_velocity = glm::vec3(0.0f);
+    body.rigidbody->m_angularVelocity = glm::vec3(0.0f);
   }
   body.syncedVersion = body.transform->Version();
   body.dirty = true;

@@ -70,12 +70,17 @@ TEST_F(RigidbodyTest, InstantForceModesChangeTheVelocityAtOnce) {
   }
 }
 
-TEST_F(RigidbodyTest, GravityDropsItOntoTheFloorWhereItStays) {
-  MakeFloor();
+TEST_F(RigidbodyTest, GravityDropsItOntoTheFloorWhereItRestsUntilTheFloorGoes) {
+  engine::BoxCollider& floor = MakeFloor();
   Rigidbody& body = MakeBall(glm::vec3(0, 3, 0));
   Step(150);
   EXPECT_NEAR(body.GetTransform().Position().y, 0.5f, 0.02f);
   EXPECT_NEAR(body.GetVelocity().y, 0.0f, 0.05f);
+  Step(150);
+  EXPECT_TRUE(body.IsSleeping()) << "at rest long enough to sleep";
+  floor.SetEnabled(false);
+  Step(25);
+  EXPECT_LT(body.GetTransform().Position().y, 0.0f) << "woken when its support went";
 }
 
 TEST_F(RigidbodyTest, AKinematicBodyIgnoresVelocityAndGravityAndFollowsItsTransform) {
@@ -97,6 +102,9 @@ TEST_F(RigidbodyTest, AKinematicBodyIgnoresVelocityAndGravityAndFollowsItsTransf
   const glm::vec3 held = body.GetTransform().Position();
   Step(10);
   EXPECT_EQ(body.GetTransform().Position(), held);
+  EXPECT_EQ(body.GetVelocity(), glm::vec3(0.0f));
+  body.SetIsKinematic(false);
+  EXPECT_EQ(body.GetVelocity(), glm::vec3(0.0f)) << "made dynamic again it starts at rest";
 }
 
 TEST_F(RigidbodyTest, ColliderCentresAreOffsetsOnTheBody) {
