@@ -112,10 +112,9 @@ void CharacterController::Record(MoveState& state, const SweepHit& hit) {
 }
 
 // Collide and slide: move until something is met, keep the skin gap, and go on along the surface
-// with what is left. With `levelWalls`, a surface too steep to walk on is slid along level, so the
-// body cannot climb it.
-bool CharacterController::SlideSideways(MoveState& state, glm::vec3 motion) {
-  bool touched = false;
+// with what is left. With `levelSteepFaces`, a face too steep to walk on is slid along level, so
+// the body cannot climb it; sliding down a steep face takes its true slant.
+void CharacterController::Slide(MoveState& state, glm::vec3 motion, bool levelSteepFaces) {
   for (int i = 0; i < kSlideIterations; ++i) {
     const float length = glm::length(motion);
     if (length < kMinMove) break;
@@ -127,45 +126,42 @@ bool CharacterController::SlideSideways(MoveState& state, glm::vec3 motion) {
       state.travelled += length;
       break;
     }
-    touched = true;
     const float moved = Touch(state, direction, hit);
     Record(state, hit);
     glm::vec3 normal = hit.normal;
-    if (normal.y < state.walkableY) {
+    if (levelSteepFaces && normal.y < state.walkableY) {
       const glm::vec3 level(normal.x, 0.0f, normal.z);
       if (glm::length(level) > 1e-4f) normal = glm::normalize(level);
     }
     const glm::vec3 rest = direction * (length - moved);
     motion = rest - normal * std::min(glm::dot(rest, normal), 0.0f);
   }
-  return touched;
 }
 
-bool CharacterController::SweepUp(MoveState& state, float distance) {
+void CharacterController::SweepUp(MoveState& state, float distance) {
   SweepHit hit;
   if (!SweepOnce(state, glm::vec3(0.0f, distance, 0.0f), hit)) {
     state.position.y += distance;
     state.travelled += distance;
-    return false;
+    return;
   }
   Touch(state, glm::vec3(0.0f, 1.0f, 0.0f), hit);
   Record(state, hit);
-  return true;
 }
 
 // Lowers the body by `distance`, probing a little further so that ground within the skin counts;
 // a surface too steep to stand on is slid down instead.
-bool CharacterController::SettleDown(MoveState& state, float distance) {
+void CharacterController::SettleDown(MoveState& state, float distance) {
   const float probe = 2.0f * state.skin;
   SweepHit hit;
   if (!SweepOnce(state, glm::vec3(0.0f, -(distance + probe), 0.0f), hit)) {
     state.position.y -= distance;
     state.travelled += distance;
-    return false;
+    return;
   }
   const float moved = Touch(state, glm::vec3(0.0f, -1.0f, 0.0f), hit);
   Record(state, hit);
-  if (hit.normal.y >= state.walkableY) return true;
+  if (hit.normal.y >= state.walkableY) return;
   // Coming down onto the edge of a ledge gives a slanted contact; a ledge within the step offset
   // is ground all the same. The face just beyond the contact tells a ledge from a steep slope.
   if (state.stepping && hit.point.y <= state.stepTopY && hit.point.y < state.position.y - state.halfSegment) {
@@ -175,20 +171,15 @@ bool CharacterController::SettleDown(MoveState& state, float distance) {
     const glm::vec3 above = hit.point + outward * 0.02f + glm::vec3(0.0f, 0.05f, 0.0f);
     if (state.world.RaycastFrom(*this, above, glm::vec3(0.0f, -1.0f, 0.0f), 0.1f, surface) &&
         surface.normal.y >= state.walkableY)
-      return true;
+      return;
   }
   state.landedSteep = true;
   const float rest = distance - moved;
   if (rest > kMinMove) {
     const glm::vec3 down(0.0f, -rest, 0.0f);
     const glm::vec3 along = down - hit.normal * std::min(glm::dot(down, hit.normal), 0.0f);
-    // Down a steep face the true normal is the way to go, not a level one.
-    const float walkable = state.walkableY;
-    state.walkableY = -2.0f;
-    SlideSideways(state, along);
-    state.walkableY = walkable;
+    Slide(state, along, false);
   }
-  return true;
 }
 
 CollisionFlags CharacterController::Move(const glm::vec3& motion) {
@@ -226,7 +217,7 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
     const float before = state.position.y;
     if (lift > 0.0f) SweepUp(state, lift);
     const float climbed = step ? state.position.y - before : 0.0f;
-    SlideSideways(state, sideways);
+    Slide(state, sideways, true);
     if (vertical <= 0.0f) SettleDown(state, -vertical + climbed);
   };
   attempt(stepping);

@@ -65,9 +65,9 @@ class CharacterController : public Collider {
   };
   struct MoveState;
 
-  bool SlideSideways(MoveState& state, glm::vec3 motion);
-  bool SweepUp(MoveState& state, float distance);
-  bool SettleDown(MoveState& state, float distance);
+  void Slide(MoveState& state, glm::vec3 motion, bool levelSteepFaces);
+  void SweepUp(MoveState& state, float distance);
+  void SettleDown(MoveState& state, float distance);
   bool SweepOnce(MoveState& state, const glm::vec3& delta, SweepHit& hit);
   float Touch(MoveState& state, const glm::vec3& direction, const SweepHit& hit);
   void Record(MoveState& state, const SweepHit& hit);

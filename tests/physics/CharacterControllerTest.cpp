@@ -312,4 +312,14 @@ TEST_F(CharacterControllerTest, ATeleportByTransformIsWhereTheNextMoveStarts) {
   EXPECT_TRUE(rider.body->IsGrounded());
 }
 
+TEST_F(CharacterControllerTest, ABodyPlacedPartlyInsideTheFloorStepsOutOfIt) {
+  MakeFloor();
+  TestRider& rider = MakeRider("Rider", glm::vec3(0, -0.2f, 0));
+  rider.velocity = glm::vec3(0, 0, 3);
+  Step(20);
+  EXPECT_NEAR(rider.GetTransform().Position().y, kSkin, 0.02f);
+  EXPECT_GT(rider.GetTransform().Position().z, 0.5f) << "and drives on";
+  EXPECT_TRUE(rider.body->IsGrounded());
+}
+
 }  // namespace
