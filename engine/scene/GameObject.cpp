@@ -34,6 +34,7 @@ Scene& ActiveOrNewScene() {
 GameObject* GameObject::Create(std::string name, Transform* parent) {
   auto object = std::make_unique<GameObject>(std::move(name));
   GameObject* raw = object.get();
+  const Ref<GameObject> alive(raw);  // Awake or OnEnable may destroy it at once
   if (parent) {
     GameObject& parentObject = parent->GetGameObject();
     GameObjectCloner::AdoptChild(parentObject, std::move(object));
@@ -41,12 +42,13 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
   } else {
     World::Current().AddRoot(std::move(object), ActiveOrNewScene());
   }
-  return raw;
+  return alive.Get();
 }
 
 GameObject* GameObject::Instantiate(const GameObject& original, Transform* parent) {
   auto copy = GameObjectCloner::CloneDetached(original);
   GameObject* raw = copy.get();
+  const Ref<GameObject> alive(raw);  // Awake or OnEnable may destroy it at once
   if (parent) {
     GameObject& parentObject = parent->GetGameObject();
     GameObjectCloner::AdoptChild(parentObject, std::move(copy));
@@ -55,7 +57,7 @@ GameObject* GameObject::Instantiate(const GameObject& original, Transform* paren
   } else {
     World::Current().AddRoot(std::move(copy), ActiveOrNewScene());
   }
-  return raw;
+  return alive.Get();
 }
 
 GameObject* GameObject::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
@@ -63,6 +65,7 @@ GameObject* GameObject::Instantiate(const GameObject& original, const glm::vec3&
   // Place before bringing to life, so Awake and OnEnable see the final pose.
   auto copy = GameObjectCloner::CloneDetached(original);
   GameObject* raw = copy.get();
+  const Ref<GameObject> alive(raw);  // Awake or OnEnable may destroy it at once
   if (parent) {
     GameObject& parentObject = parent->GetGameObject();
     GameObjectCloner::AdoptChild(parentObject, std::move(copy));
@@ -73,7 +76,7 @@ GameObject* GameObject::Instantiate(const GameObject& original, const glm::vec3&
     raw->m_transform.SetLocalRotation(rotation);
     World::Current().AddRoot(std::move(copy), ActiveOrNewScene());
   }
-  return raw;
+  return alive.Get();
 }
 
 void GameObject::Destroy(GameObject* object) {

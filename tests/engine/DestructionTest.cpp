@@ -35,6 +35,12 @@ class Doomed : public engine::Component {
 
 class Other : public engine::Component {};
 
+// Destroys its own object as soon as it wakes, as a misconfigured template might.
+class SelfDestructing : public engine::Component {
+ public:
+  void Awake() override { GameObject::DestroyImmediate(&GetGameObject()); }
+};
+
 class DestructionTest : public EngineTest {
  protected:
   DestructionTest() { g_journal.clear(); }
@@ -268,6 +274,17 @@ TEST_F(DestructionTest, ImmediateDestructionFromActivationHooksFinishesBeforeThe
 
 // Hooks at shutdown still reach the engine: stopping routines or destroying more objects from
 // OnDestroy must work while the engine goes away.
+TEST_F(DestructionTest, ACloneThatDestroysItselfWhileWakingComesBackAsNull) {
+  GameObject original("Template");  // not live, like a template's root: never wakes itself
+  original.AddComponent<SelfDestructing>();
+  EXPECT_EQ(GameObject::Instantiate(original, glm::vec3(0.0f), glm::quat(1, 0, 0, 0)), nullptr)
+      << "never a pointer to a freed object";
+  EXPECT_EQ(GameObject::Instantiate(original), nullptr);
+  GameObject* parent = GameObject::Create("Parent");
+  EXPECT_EQ(GameObject::Instantiate(original, &parent->GetTransform()), nullptr);
+  EXPECT_EQ(parent->GetTransform().ChildCount(), 0);
+}
+
 TEST(EngineShutdownTest, OnDestroyMayUseTheWorldWhileTheEngineGoes) {
   std::vector<std::string> journal;
   {
