@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 namespace engine {
@@ -24,7 +25,8 @@ ComponentType& ComponentTypeOf() {
     static_assert(std::is_copy_constructible_v<T>, "components are cloned by copy: give it a copy constructor");
     ComponentType made;
     made.name = typeid(T).name();
-    made.phases = Component::PhasesOf<T>();
+    // Through T: Component may still be incomplete here, being defined by the header that includes this one.
+    made.phases = T::template PhasesOf<T>();
     if constexpr (std::is_default_constructible_v<T>)
       made.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     made.clone = [](const Component& original) -> std::unique_ptr<Component> {

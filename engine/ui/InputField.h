@@ -7,10 +7,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
-
-class Text;
 
 // A single-line text entry. The player's typing arrives through AppendTyped and Backspace
 // (UiInput feeds them to the focused field); both edit at the caret and fire the value-changed
