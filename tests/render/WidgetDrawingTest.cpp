@@ -1,15 +1,23 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/assets/ResourceRoots.h"
+#include "engine/log/LogRecorder.h"
 #include "engine/render/Font.h"
+#include "engine/render/Screenshot.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRoot.h"
+#include "engine/ui/UnicodeText.h"
 #include "tests/render/OffscreenWindow.h"
 
 namespace {
@@ -147,6 +155,73 @@ TEST_F(WidgetDrawingTest, FocusedInputFieldDrawsACaretAtTheCaretPosition) {
   int caretInk = 0;
   for (int i = 0; i < 60 && caretInk == 0; ++i) caretInk = inkRightOf(DrawFrame(), textRight);
   EXPECT_GT(caretInk, 20);
+}
+
+// A texture from the resources tints with the image's colour, upright (its top row at the
+// top); a missing one is reported once and the image drawn in plain colour.
+TEST_F(WidgetDrawingTest, ImageTexturesLoadFromResourcesUpright) {
+  const auto root = std::filesystem::temp_directory_path() / "bikerace-render-textures";
+  std::filesystem::create_directories(root / "UI");
+  // 2 x 2: red over green on the left, blue over white on the right.
+  std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 255, 255, 255, 255};
+  ASSERT_TRUE(engine::Screenshot::SavePng(engine::Texture(2, 2, pixels), (root / "UI" / "Quad.png").string()));
+  engine::ResourceRoots::Prepend(root);
+
+  GameObject* canvas = Canvas();
+  auto* textured = Widget(canvas, "Textured", {200.0f, 640.0f}, {200.0f, 200.0f})->AddComponent<engine::Image>();
+  textured->SetTexturePath("UI/Quad");
+  textured->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+  auto* missing = Widget(canvas, "Missing", {500.0f, 640.0f}, {100.0f, 100.0f})->AddComponent<engine::Image>();
+  missing->SetTexturePath("UI/NotThere");
+  missing->SetColor({1.0f, 1.0f, 0.0f, 1.0f});
+  engine::LogRecorder log;
+  const engine::Texture frame = DrawFrame();
+  DrawFrame();
+  engine::ResourceRoots::ResetToDefaults();
+  std::filesystem::remove_all(root);
+
+  auto expectColour = [&](glm::vec2 at, int r, int g, int b) {
+    const Rgba p = PixelAt(frame, at);
+    EXPECT_NEAR(p.r, r, 40) << at.x << "," << at.y;
+    EXPECT_NEAR(p.g, g, 40) << at.x << "," << at.y;
+    EXPECT_NEAR(p.b, b, 40) << at.x << "," << at.y;
+  };
+  expectColour({120.0f, 720.0f}, 255, 0, 0);    // upper left
+  expectColour({120.0f, 560.0f}, 0, 255, 0);    // lower left
+  expectColour({280.0f, 720.0f}, 0, 0, 255);    // upper right
+  expectColour({280.0f, 560.0f}, 255, 255, 255);
+  expectColour({500.0f, 640.0f}, 255, 255, 0);  // plain colour
+  const auto lines = log.Texts();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("UI/NotThere") != std::string::npos; }),
+            1);
+}
+
+// When an atlas fills up and grows, glyphs placed before keep drawing the same.
+TEST_F(WidgetDrawingTest, GlyphsDrawTheSameAfterTheirAtlasGrows) {
+  GameObject* canvas = Canvas();
+  GameObject* widget = Widget(canvas, "Label", {360.0f, 640.0f}, {700.0f, 200.0f});
+  auto* text = widget->AddComponent<engine::Text>();
+  text->SetFontSize(90);
+  text->SetText("Ab9");
+  const engine::Texture before = DrawFrame();
+  // Hundreds of other characters at the same size need more room than the first texture has
+  // (2048 x 1024 texels at 90 pixels: about 340 glyphs).
+  std::string many;
+  for (char32_t c = 0x400; c < 0x4FF; ++c) engine::UnicodeText::Append(many, c);
+  for (char32_t c = 0x21; c < 0x7E; ++c) engine::UnicodeText::Append(many, c);
+  for (char32_t c = 0x100; c < 0x250; ++c) engine::UnicodeText::Append(many, c);  // ~900 in all
+  text->SetText(many);
+  DrawFrame();
+  text->SetText("Ab9");
+  const engine::Texture after = DrawFrame();
+  const engine::UiRect rect = ScreenRect(widget);
+  int differing = 0;
+  for (int y = static_cast<int>(rect.min.y); y < static_cast<int>(rect.Max().y); ++y)
+    for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.Max().x); ++x)
+      if (PixelAt(before, x, y).r != PixelAt(after, x, y).r) ++differing;
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(CountPixels(after, rect, Bright).inside, 500);
 }
 
 // DejaVu Sans covers the Latin, Greek and Cyrillic names the game gives riders.
