@@ -9,10 +9,13 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kVersionLine = "#version 330 core\n";
+std::string& CurrentVersionLine() {
+  static std::string line = "#version 330 core";
+  return line;
+}
 
 GLuint Compile(const std::string& name, GLenum stage, std::string_view body) {
-  const std::string source = std::string(kVersionLine) + std::string(body);
+  const std::string source = CurrentVersionLine() + "\n" + std::string(body);
   GLuint shader = glCreateShader(stage);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
@@ -31,6 +34,9 @@ GLuint Compile(const std::string& name, GLenum stage, std::string_view body) {
 }
 
 }  // namespace
+
+void GlProgram::SetVersionLine(std::string line) { CurrentVersionLine() = std::move(line); }
+const std::string& GlProgram::VersionLine() { return CurrentVersionLine(); }
 
 GlProgram::GlProgram(std::string name, std::string_view vertexBody, std::string_view fragmentBody)
     : m_name(std::move(name)) {

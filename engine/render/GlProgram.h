@@ -16,6 +16,12 @@ class GlProgram {
   GlProgram& operator=(const GlProgram&) = delete;
   ~GlProgram();
 
+  // The first line of every shader compiled from now on: "#version 330 core" (the default) or
+  // "#version 300 es" (GLES 3; Mesa's desktop contexts accept it too, which tests use to keep
+  // the bodies compatible).
+  static void SetVersionLine(std::string line);
+  static const std::string& VersionLine();
+
   bool IsValid() const { return m_program != 0; }
   unsigned int Id() const { return m_program; }
   int Uniform(const char* uniformName) const;
