@@ -1,6 +1,5 @@
 #include "framework/GameComponents.h"
 
-#include "engine/audio/AudioComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/CoroutineManager.h"
 #include "framework/CoroutionAgent.h"
@@ -20,8 +19,6 @@
 
 void RegisterGameComponents() {
   using engine::ComponentRegistry;
-  // The engine's audio players, for the sound channels of the boot scene (registering twice is harmless).
-  engine::RegisterAudioComponents();
   // Application framework.
   ComponentRegistry::Register<GameLauncher>("GameLauncher");
   ComponentRegistry::Register<GameApp>("GameApp");

@@ -9,6 +9,7 @@
 #include "engine/app/FrameRenderer.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/core/BackgroundWorker.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -45,6 +46,7 @@ Engine::Engine(EngineSettings settings) : m_settings(settings), m_previous(g_cur
   m_scenes = std::make_unique<SceneLoader>(*this);
   RegisterPhysicsComponents();
   RegisterAnimationComponents();
+  RegisterAudioComponents();
   RegisterRenderComponents();
   RegisterUiComponents();
   AddFrameService(UiInput::FrameService());
