@@ -27,15 +27,24 @@ namespace {
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_model;
-uniform mat3 u_normalMatrix;
+layout(location = 2) in vec4 a_model0;  // per instance: the model matrix's columns,
+layout(location = 3) in vec4 a_model1;
+layout(location = 4) in vec4 a_model2;
+layout(location = 5) in vec4 a_model3;
+layout(location = 6) in vec3 a_normal0;  // the normal matrix's columns
+layout(location = 7) in vec3 a_normal1;
+layout(location = 8) in vec3 a_normal2;
+layout(location = 9) in vec4 a_color;   // and the material colour
 uniform mat4 u_viewProjection;
 out vec3 v_world;
 out vec3 v_normal;
+out vec4 v_color;
 void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  vec4 world = model * vec4(a_position, 1.0);
   v_world = world.xyz;
-  v_normal = u_normalMatrix * a_normal;
+  v_normal = mat3(a_normal0, a_normal1, a_normal2) * a_normal;
+  v_color = a_color;
   gl_Position = u_viewProjection * world;
 }
 )";
@@ -44,7 +53,7 @@ constexpr const char* kFragment = R"(
 precision mediump float;
 in vec3 v_world;
 in vec3 v_normal;
-uniform vec4 u_color;
+in vec4 v_color;
 uniform vec3 u_lightDirection;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
@@ -55,10 +64,10 @@ layout(location = 0) out vec4 o_color;
 void main() {
   vec3 n = normalize(v_normal);
   float diffuse = max(dot(n, -u_lightDirection), 0.0);
-  vec3 lit = u_color.rgb * (u_ambient + u_lightColor * diffuse);
+  vec3 lit = v_color.rgb * (u_ambient + u_lightColor * diffuse);
   float distance = length(v_world - u_cameraPosition);
   float fog = clamp((distance - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
-  o_color = vec4(mix(lit, u_fogColor, fog), u_color.a);
+  o_color = vec4(mix(lit, u_fogColor, fog), v_color.a);
 }
 )";
 
@@ -110,9 +119,12 @@ glm::mat4 ViewMatrix(const glm::vec3& eye, const glm::vec3& right, const glm::ve
 
 }  // namespace
 
-SceneDrawer::SceneDrawer(GlyphAtlasSet& glyphs) : m_glyphs(glyphs), m_program("meshes", kVertex, kFragment) {}
+SceneDrawer::SceneDrawer(GlyphAtlasSet& glyphs) : m_glyphs(glyphs), m_program("meshes", kVertex, kFragment) {
+  glGenBuffers(1, &m_instanceBuffer);
+}
 
 SceneDrawer::~SceneDrawer() {
+  glDeleteBuffers(1, &m_instanceBuffer);
   for (auto& [key, mesh] : m_meshes) {
     glDeleteBuffers(1, &mesh.vbo);
     glDeleteBuffers(1, &mesh.ibo);
@@ -205,6 +217,10 @@ const SceneDrawer::GpuMesh* SceneDrawer::Upload(const std::shared_ptr<const Mesh
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  for (GLuint attribute = 2; attribute <= 9; ++attribute) {
+    glEnableVertexAttribArray(attribute);
+    glVertexAttribDivisor(attribute, 1);
+  }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                mesh->indices.data(), GL_STATIC_DRAW);
@@ -279,36 +295,61 @@ void SceneDrawer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& c
   glUniform3fv(m_program.Uniform("u_cameraPosition"), 1, glm::value_ptr(cameraPosition));
   glUniform3f(m_program.Uniform("u_fogColor"), sky.r, sky.g, sky.b);
   glUniform2f(m_program.Uniform("u_fogRange"), fogStart, fogEnd);
-  const int modelUniform = m_program.Uniform("u_model");
-  const int normalUniform = m_program.Uniform("u_normalMatrix");
-  const int colorUniform = m_program.Uniform("u_color");
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the view mirrors the right-handed winding of the meshes
 
-  auto drawItem = [&](const Item& item) {
-    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
-    glUniformMatrix4fv(modelUniform, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(normalUniform, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(colorUniform, item.color.r, item.color.g, item.color.b, item.color.a);
-    glBindVertexArray(item.mesh->vao);
-    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.meshesDrawn;
-    ++stats.drawCalls;
+  // One instanced draw per run of items sharing a mesh: per-draw costs dominate a software GL.
+  auto drawRuns = [&](const std::vector<Item>& items) {
+    m_instances.clear();
+    for (const Item& item : items) {
+      const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+      Instance instance;
+      std::copy_n(glm::value_ptr(item.model), 16, instance.model);
+      std::copy_n(glm::value_ptr(normalMatrix), 9, instance.normal);
+      instance.color[0] = item.color.r;
+      instance.color[1] = item.color.g;
+      instance.color[2] = item.color.b;
+      instance.color[3] = item.color.a;
+      m_instances.push_back(instance);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(Instance)), m_instances.data(),
+                 GL_STREAM_DRAW);
+    for (std::size_t first = 0; first < items.size();) {
+      std::size_t last = first + 1;
+      while (last < items.size() && items[last].mesh == items[first].mesh) ++last;
+      const GpuMesh& mesh = *items[first].mesh;
+      glBindVertexArray(mesh.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+      const std::size_t base = first * sizeof(Instance);
+      for (int column = 0; column < 4; ++column)
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, model) + column * 4 * sizeof(float)));
+      for (int column = 0; column < 3; ++column)
+        glVertexAttribPointer(6 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, normal) + column * 3 * sizeof(float)));
+      glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(last - first));
+      stats.meshesDrawn += static_cast<int>(last - first);
+      ++stats.drawCalls;
+      first = last;
+    }
   };
-  // Opaque ones grouped by mesh (fewer binds), then see-through ones back to front.
+  // Opaque ones grouped by mesh, then see-through ones back to front (runs only where
+  // neighbours share a mesh, so the order holds).
   std::sort(m_opaque.begin(), m_opaque.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
   glDisable(GL_BLEND);
-  for (const Item& item : m_opaque) drawItem(item);
+  if (!m_opaque.empty()) drawRuns(m_opaque);
   if (!m_transparent.empty()) {
     std::sort(m_transparent.begin(), m_transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& item : m_transparent) drawItem(item);
+    drawRuns(m_transparent);
     glDepthMask(GL_TRUE);
   }
   glBindVertexArray(0);

@@ -83,6 +83,11 @@ class SceneDrawer {
     float pending = 0.0f;  // particles owed to the emission rate
     std::int64_t lastSeenFrame = 0;
   };
+  struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+  };
   struct Item {
     const MeshRenderer* renderer;
     const GpuMesh* mesh;
@@ -115,6 +120,8 @@ class SceneDrawer {
   std::vector<const ParticleEffect*> m_effects;
   std::vector<Item> m_opaque;
   std::vector<Item> m_transparent;
+  std::vector<Instance> m_instances;
+  unsigned int m_instanceBuffer = 0;
   GlyphAtlas::Layout m_layout;
   glm::vec3 m_cameraRight{1.0f, 0.0f, 0.0f};
   glm::vec3 m_cameraUp{0.0f, 1.0f, 0.0f};
