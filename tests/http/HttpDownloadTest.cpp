@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,78 +11,12 @@
 #include "HttpTest.h"
 #include "engine/web/AssetBundle.h"
 #include "engine/web/Texture.h"
+#include "tests/support/TestMedia.h"
 
 namespace {
 
 using Response = TestHttpServer::Response;
 namespace fs = std::filesystem;
-
-std::string RefusedUrl() { return "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/nobody"; }
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> FileNames(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  return names;
-}
-
-void Put16(std::string& out, std::uint16_t value) {
-  for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void Put32(std::string& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A 24-bit BMP of RGBA pixels (alpha ignored), given in rows from the top.
-std::string Bmp(int width, int height, const std::vector<std::uint32_t>& rgba) {
-  const int rowBytes = (width * 3 + 3) & ~3;
-  const auto pixelBytes = static_cast<std::uint32_t>(rowBytes * height);
-  std::string out = "BM";
-  Put32(out, 54 + pixelBytes);
-  Put32(out, 0);
-  Put32(out, 54);
-  Put32(out, 40);
-  Put32(out, static_cast<std::uint32_t>(width));
-  Put32(out, static_cast<std::uint32_t>(height));  // positive: rows stored from the bottom
-  Put16(out, 1);
-  Put16(out, 24);
-  for (std::uint32_t value : {0u, pixelBytes, 2835u, 2835u, 0u, 0u}) Put32(out, value);
-  for (int y = height - 1; y >= 0; --y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t pixel = rgba[static_cast<std::size_t>(y * width + x)];
-      for (int shift : {8, 16, 24}) out.push_back(static_cast<char>((pixel >> shift) & 0xFF));  // B, G, R
-    }
-    out.append(static_cast<std::size_t>(rowBytes - width * 3), '\0');
-  }
-  return out;
-}
-
-// A 16-bit PCM mono WAV of a 440 Hz tone.
-std::string ToneWav(int sampleRate, int sampleCount) {
-  std::string data;
-  for (int i = 0; i < sampleCount; ++i) {
-    const double value = std::sin(2.0 * 3.14159265358979 * 440.0 * i / sampleRate);
-    Put16(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 12000.0)));
-  }
-  std::string wav = "RIFF";
-  Put32(wav, static_cast<std::uint32_t>(36 + data.size()));
-  wav += "WAVEfmt ";
-  Put32(wav, 16);
-  Put16(wav, 1);  // PCM
-  Put16(wav, 1);  // mono
-  Put32(wav, static_cast<std::uint32_t>(sampleRate));
-  Put32(wav, static_cast<std::uint32_t>(sampleRate * 2));
-  Put16(wav, 2);   // block align
-  Put16(wav, 16);  // bits per sample
-  wav += "data";
-  Put32(wav, static_cast<std::uint32_t>(data.size()));
-  return wav + data;
-}
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -130,7 +62,7 @@ class HttpDownloadTest : public HttpTest {
         {"server error", m_server.Url("/broken")},
         {"cut short", m_server.Url("/short")},
         {"stalled", m_server.Url("/stall")},
-        {"refused", RefusedUrl()},
+        {"refused", TestHttpServer::RefusedUrl()},
     };
     if (garbage) cases.push_back({"undecodable", m_server.Url("/garbage")});
     return cases;
@@ -187,7 +119,7 @@ TEST_F(HttpDownloadTest, ADownloadIntoAMissingFolderFailsWithoutMakingIt) {
 
 TEST_F(HttpDownloadTest, GetTextureHandsOverTheDecodedImage) {
   const std::vector<std::uint32_t> pixels = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x123456FF, 0xFFFFFFFF, 0x000000FF};
-  m_server.Handle("/skin", [&pixels](const auto&) { return Body(Bmp(3, 2, pixels)); });
+  m_server.Handle("/skin", [&pixels](const auto&) { return Body(TestMedia::Bmp(3, 2, pixels)); });
   int calls = 0;
   std::shared_ptr<engine::Texture> texture;
   m_http->GetTexture(m_server.Url("/skin"), [&](std::shared_ptr<engine::Texture> t) {
@@ -228,7 +160,7 @@ TEST_F(HttpDownloadTest, GetAssetBundleHandsOverTheBundle) {
 }
 
 TEST_F(HttpDownloadTest, GetAudioClipHandsOverTheDecodedClip) {
-  m_server.Handle("/clip", [](const auto&) { return Body(ToneWav(22050, 11025)); });
+  m_server.Handle("/clip", [](const auto&) { return Body(TestMedia::ToneWav(22050, 11025)); });
   int calls = 0;
   std::shared_ptr<engine::AudioClip> clip;
   m_http->GetAudioClip(

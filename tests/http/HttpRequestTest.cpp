@@ -16,8 +16,6 @@ namespace {
 
 using Response = TestHttpServer::Response;
 
-std::string RefusedUrl() { return "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/nobody"; }
-
 // What a callback saw of the finished request, copied while it was valid.
 struct Seen {
   int calls = 0;
@@ -109,7 +107,7 @@ TEST_F(HttpRequestTest, GetCallsBackOnceWithTheFinishedRequestWhateverTheOutcome
       {"not found", m_server.Url("/missing"), 404, true, false, "no handler for /missing"},
       {"server error", m_server.Url("/broken"), 500, true, false, "boom"},
       {"redirect", m_server.Url("/moved"), 200, false, false, "hello"},
-      {"refused", RefusedUrl(), 0, false, true, ""},
+      {"refused", TestHttpServer::RefusedUrl(), 0, false, true, ""},
       {"stalled server", m_server.Url("/stall"), 0, false, true, ""},
   };
   for (const Case& c : cases) {
@@ -227,7 +225,7 @@ TEST_F(HttpRequestTest, UploadByPutSendsTheRawBytesAndReportsWhetherItFailed) {
   const std::vector<Case> cases = {
       {"answer", m_server.Url("/echo"), true},
       {"server error", m_server.Url("/broken"), false},
-      {"refused", RefusedUrl(), false},
+      {"refused", TestHttpServer::RefusedUrl(), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

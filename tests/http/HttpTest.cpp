@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -56,4 +58,15 @@ void HttpTest::RunFramesUntil(const std::function<bool()>& done) {
 void HttpTest::RunUntilIdle() {
   RunFramesUntil([] { return engine::WebClient::Main().PendingCount() == 0; });
   for (int i = 0; i < 3; ++i) RunFrame();
+}
+
+std::string HttpTest::ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> HttpTest::FileNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
 }

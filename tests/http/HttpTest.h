@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Ref.h"
@@ -25,6 +27,10 @@ class HttpTest : public ::testing::Test {
   // Runs frames until the engine's web client has no request left, then a few more, so that a
   // callback that was going to come has had every chance to.
   void RunUntilIdle();
+
+  static std::string ReadFile(const std::filesystem::path& path);
+  // The names in a folder, in directory order.
+  static std::vector<std::string> FileNames(const std::filesystem::path& folder);
 
   // Declared before the engine: requests still in flight at the end are cancelled while the
   // server is there.

@@ -199,6 +199,8 @@ int TestHttpServer::UnusedPort() {
   return ntohs(address.sin_port);
 }
 
+std::string TestHttpServer::RefusedUrl() { return "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/nobody"; }
+
 void TestHttpServer::AcceptLoop() {
   while (!m_stopping) {
     pollfd waiting{m_listenFd, POLLIN, 0};

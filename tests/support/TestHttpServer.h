@@ -68,6 +68,8 @@ class TestHttpServer {
 
   // A loopback port nothing listens on (bound and released), for refused connections.
   static int UnusedPort();
+  // A loopback URL on such a port.
+  static std::string RefusedUrl();
 
  private:
   void AcceptLoop();

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "WebTest.h"
 #include "engine/audio/AudioClip.h"
+#include "tests/support/TestMedia.h"
 
 namespace {
 
@@ -17,37 +16,6 @@ using engine::WebRequest;
 using engine::WebResult;
 using Response = TestHttpServer::Response;
 
-void Put16(std::string& out, std::uint16_t value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>(value >> 8));
-}
-
-void Put32(std::string& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A 16-bit PCM mono WAV of a 440 Hz tone.
-std::string ToneWav(int sampleRate, int sampleCount) {
-  std::string data;
-  for (int i = 0; i < sampleCount; ++i) {
-    const double value = std::sin(2.0 * 3.14159265358979 * 440.0 * i / sampleRate);
-    Put16(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 12000.0)));
-  }
-  std::string wav = "RIFF";
-  Put32(wav, static_cast<std::uint32_t>(36 + data.size()));
-  wav += "WAVEfmt ";
-  Put32(wav, 16);
-  Put16(wav, 1);  // PCM
-  Put16(wav, 1);  // mono
-  Put32(wav, static_cast<std::uint32_t>(sampleRate));
-  Put32(wav, static_cast<std::uint32_t>(sampleRate * 2));
-  Put16(wav, 2);   // block align
-  Put16(wav, 16);  // bits per sample
-  wav += "data";
-  Put32(wav, static_cast<std::uint32_t>(data.size()));
-  return wav + data;
-}
-
 class AudioClipDownloadTest : public WebTest {
  protected:
   // Tests never need a sound card and must not play through one.
@@ -55,7 +23,7 @@ class AudioClipDownloadTest : public WebTest {
 };
 
 TEST_F(AudioClipDownloadTest, AWavIsDecodedIntoAClipOfItsLength) {
-  const std::string wav = ToneWav(22050, 11025);  // half a second
+  const std::string wav = TestMedia::ToneWav(22050, 11025);  // half a second
   m_server.Handle("/tone.wav", [&](const auto&) { return Response::Text(200, wav); });
   for (const AudioType type : {AudioType::Wav, AudioType::Unknown}) {
     SCOPED_TRACE(static_cast<int>(type));
@@ -72,7 +40,7 @@ TEST_F(AudioClipDownloadTest, AWavIsDecodedIntoAClipOfItsLength) {
 }
 
 TEST_F(AudioClipDownloadTest, BadAudioIsRefused) {
-  const std::string wav = ToneWav(22050, 2205);
+  const std::string wav = TestMedia::ToneWav(22050, 2205);
   m_server.Handle("/tone.wav", [&](const auto&) { return Response::Text(200, wav); });
   m_server.Handle("/noise.wav", [](const auto&) { return Response::Text(200, std::string(400, '\x5a')); });
   m_server.Handle("/header-only.wav", [&](const auto&) { return Response::Text(200, wav.substr(0, 20)); });

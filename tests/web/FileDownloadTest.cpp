@@ -133,7 +133,7 @@ TEST_F(FileDownloadTest, AFailedDownloadLeavesNoFileBehindAndTheOldOneAsItWas) {
       {"500", m_server.Url("/broken"), WebResult::ProtocolError, "server broke"},
       {"cut short", m_server.Url("/truncated"), WebResult::ConnectionError, ""},
       {"stalled", m_server.Url("/stall"), WebResult::ConnectionError, ""},
-      {"refused", "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/x", WebResult::ConnectionError, ""},
+      {"refused", TestHttpServer::RefusedUrl(), WebResult::ConnectionError, ""},
   };
   for (const Case& c : cases) {
     for (const bool existing : {true, false}) {

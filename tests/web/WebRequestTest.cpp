@@ -132,7 +132,7 @@ TEST_F(WebRequestTest, FailuresWithoutAUsableAnswerAreNetworkErrors) {
     std::string errorContains;
   };
   const std::vector<Case> cases = {
-      {"refused", "http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/x", 0, "onnect"},
+      {"refused", TestHttpServer::RefusedUrl(), 0, "onnect"},
       {"stalls before answering", m_server.Url("/stall"), 0, "too slow"},
       {"stalls mid-body", m_server.Url("/stall-mid-body"), 200, "too slow"},
       {"cut short", m_server.Url("/truncated"), 200, "990 bytes remaining"},
