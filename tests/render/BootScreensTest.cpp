@@ -144,6 +144,10 @@ TEST_F(BootScreensTest, TypingIntoTheNameFieldStoresTheName) {
   }
   EXPECT_EQ(field->GetText(), "Bob7");
   EXPECT_EQ(engine::PlayerPrefs::GetString("PlayerName"), "Bob7");
+  // The field shows what was typed: dark letters on its light box (the placeholder is grey).
+  const engine::UiRect box = FindObject("InputName")->GetComponent<engine::RectWidget>()->ScreenRect(Width(), Height());
+  const engine::Texture frame = DrawFrame();
+  EXPECT_GT(CountPixels(frame, box, [](const Rgba& p) { return p.r < 60 && p.g < 60 && p.b < 60; }).inside, 200);
   // Non-Latin letters are names too.
   ASSERT_TRUE(engine::SdlPlatform::PushText("Юля"));
   RunFrames(1);
