@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -433,7 +434,6 @@ std::string Payload(int index) {
 TEST_F(PlayerPrefsTest, KilledWriterAlwaysLeavesTheOldOrTheNewFile) {
   PlayerPrefs::SetString("Payload", Payload(0));
   std::mt19937 chance(20240601);
-  std::uniform_int_distribution<int> delayMicros(0, 15000);
   int committed = 0;
   int killedMidWrite = 0;
   int advanced = 0;
@@ -456,12 +456,26 @@ TEST_F(PlayerPrefsTest, KilledWriterAlwaysLeavesTheOldOrTheNewFile) {
       ::_exit(0);
     }
     ::close(fds[1]);
-    ::usleep(static_cast<useconds_t>(delayMicros(chance)));
+    int announced = committed;
+    bool any = false;
+    // The kill lands at a random moment within about one write, timed from the child's first
+    // completed write: a fixed window would miss every write on a slow (sanitizer) build.
+    const auto readAnnouncement = [&] {
+      int value = 0;
+      if (::read(fds[0], &value, sizeof value) != sizeof value) return false;
+      announced = value;
+      any = true;
+      return true;
+    };
+    const auto before = std::chrono::steady_clock::now();
+    if (readAnnouncement() && readAnnouncement()) {
+      const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before);
+      std::uniform_int_distribution<long> delay(0, std::max<long>(50, 3 * oneWrite.count() / 2));
+      ::usleep(static_cast<useconds_t>(delay(chance)));
+    }
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    int announced = committed;
-    bool any = false;
     for (int value; ::read(fds[0], &value, sizeof value) == sizeof value;) {
       announced = value;
       any = true;
