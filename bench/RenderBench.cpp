@@ -6,7 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -25,6 +28,23 @@
 #include "engine/scene/GameObject.h"
 #include "framework/GameComponents.h"
 
+// Every allocation of the program counts here, so the benchmarks can report them per frame.
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+// GCC pairs free() with the operator new above and warns; they match by construction.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
 namespace {
 
 // Moves its object sideways in fixed steps, as riders do, so that interpolation has work.
@@ -41,6 +61,8 @@ class Sway : public engine::Component {
 
 struct Samples {
   std::vector<double> simulation, drawing, presenting;
+  long long allocationsAtStart = g_allocations.load();
+  std::size_t frames = 0;
   void Reserve(std::size_t n) {
     simulation.reserve(n);
     drawing.reserve(n);
@@ -72,6 +94,7 @@ void RunFrame(engine::Engine& engine, engine::SdlPlatform& platform, Samples* sa
   platform.EndFrame();
   const double present = std::chrono::duration<double>(std::chrono::steady_clock::now() - presentStart).count();
   if (!samples) return;
+  ++samples->frames;
   samples->simulation.push_back(engine.LastSimulationSeconds());
   samples->drawing.push_back(engine.LastDrawSeconds());
   samples->presenting.push_back(present);
@@ -85,6 +108,9 @@ void Report(benchmark::State& state, const Samples& samples) {
   state.counters["draw_p99_ms"] = ms(Percentile(samples.drawing, 0.99));
   state.counters["present_median_ms"] = ms(Percentile(samples.presenting, 0.5));
   state.counters["present_p99_ms"] = ms(Percentile(samples.presenting, 0.99));
+  // The sample vectors were reserved up front, so these are the engine's and the renderer's.
+  state.counters["allocs_per_frame"] =
+      samples.frames ? static_cast<double>(g_allocations.load() - samples.allocationsAtStart) / static_cast<double>(samples.frames) : 0.0;
 }
 
 void BM_LoginScreen(benchmark::State& state) {
@@ -104,6 +130,7 @@ void BM_LoginScreen(benchmark::State& state) {
   for (int i = 0; i < 90; ++i) RunFrame(engine, *platform, nullptr);
   Samples samples;
   samples.Reserve(static_cast<std::size_t>(state.max_iterations));
+  samples.allocationsAtStart = g_allocations.load();
   for (auto _ : state) RunFrame(engine, *platform, &samples);
   Report(state, samples);
   state.counters["ui_quads"] = platform->GetRenderer().LastStats().uiQuads;
@@ -138,6 +165,7 @@ void BM_TrackOf2000Meshes(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) RunFrame(engine, *platform, nullptr);
   Samples samples;
   samples.Reserve(static_cast<std::size_t>(state.max_iterations));
+  samples.allocationsAtStart = g_allocations.load();
   for (auto _ : state) RunFrame(engine, *platform, &samples);
   Report(state, samples);
   state.counters["meshes_drawn"] = platform->GetRenderer().LastStats().meshesDrawn;
