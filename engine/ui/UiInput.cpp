@@ -65,6 +65,9 @@ UiInput::Hit UiInput::HitTest(World& world, const glm::vec2& screenPoint, int sc
 
 void UiInput::Poll() {
   World& world = World::Current();
+  // A click or value-changed listener may destroy its widget at once (a screen closing itself):
+  // that waits until the routing is done with the button or field it is still inside.
+  World::HookScope scope(world);
   const int width = Input::ScreenWidth();
   const int height = Input::ScreenHeight();
   const glm::vec2 point(Input::MousePosition());

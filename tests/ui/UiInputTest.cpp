@@ -3,6 +3,7 @@
 
 #include "UiTestScene.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -193,6 +194,36 @@ TEST_F(UiInputTest, APressFocusesAFieldThatThenTakesTheTypingUntilAPressElsewher
   field->SetInteractable(false);
   Tap({300, 640});
   EXPECT_FALSE(field->IsFocused());
+}
+
+// A screen may close itself from its own listener, at once: the click or the typing that called
+// the listener must not go on reading the button or the field it freed.
+TEST_F(UiInputTest, ListenersMayDestroyTheirWidgetAtOnce) {
+  engine::Button* close = NewButton("Close", {100, 100}, {200, 100});
+  engine::Ref<engine::GameObject> closeObject(&close->GetGameObject());
+  close->OnClick().AddListener(engine::Delegate<void()>::FromCallable(
+      [closeObject] { engine::GameObject::DestroyImmediate(closeObject.Get()); }));
+  close->OnClick().AddListener(engine::Delegate<void()>::FromCallable([this] { m_clicks.push_back("second"); }));
+  Tap({200, 150});
+  EXPECT_EQ(closeObject, nullptr);
+  EXPECT_EQ(m_clicks, (std::vector<std::string>{"Close", "second"}));
+
+  engine::GameObject* name = WidgetAt("InputName", {100, 600}, {520, 80});
+  name->AddComponent<engine::Image>();
+  auto* field = name->AddComponent<engine::InputField>();
+  engine::Ref<engine::GameObject> fieldObject(name);
+  std::vector<std::string> changes;
+  field->OnValueChanged().AddListener(engine::Delegate<void(const std::string&)>::FromCallable(
+      [&changes, fieldObject](const std::string& text) {
+        changes.push_back(text);
+        engine::GameObject::DestroyImmediate(fieldObject.Get());
+      }));
+  Tap({300, 640});
+  ASSERT_TRUE(field->IsFocused());
+  Type("abc");
+  EXPECT_EQ(fieldObject, nullptr);
+  EXPECT_EQ(engine::InputField::Focused(), nullptr);
+  EXPECT_EQ(changes.front(), "a");
 }
 
 }  // namespace
