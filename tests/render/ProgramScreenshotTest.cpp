@@ -1,0 +1,84 @@
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/web/Texture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bikerace program itself, run headless with screenshots: it draws through SDL's offscreen
+// driver and writes the PNGs it was asked for.
+class ProgramScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_program = fs::path(BIKERACE_BINARY_DIR) / "app" / "bikerace";
+    ASSERT_TRUE(fs::exists(m_program)) << "build the bikerace program before the tests: " << m_program;
+    m_dir = fs::temp_directory_path() /
+            ("bikerace-program-shots-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  int Run(const std::string& arguments) {
+    // In sanitizer builds the program's own exit-time leak check would trip over Mesa's driver,
+    // unloaded by then (the in-process tests keep it loaded and check leaks there).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string command = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' " + m_program.string() + " --headless --log-level error --prefs-dir " +
+                                (m_dir / "prefs").string() + " " + arguments + " > " + (m_dir / "out.txt").string() +
+                                " 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  engine::Texture Load(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto image = engine::Texture::Decode(bytes, 64u << 20, &error);
+    EXPECT_TRUE(image) << file << ": " << error;
+    return image ? *image : engine::Texture();
+  }
+
+  fs::path m_program;
+  fs::path m_dir;
+};
+
+TEST_F(ProgramScreenshotTest, HeadlessRunWritesTheLastFrameAtTheWindowSize) {
+  ASSERT_EQ(Run("--scene EngineDemo --frames 5 --window 360x640 --screenshot " + (m_dir / "shot.png").string()), 0);
+  const engine::Texture shot = Load(m_dir / "shot.png");
+  ASSERT_EQ(shot.Width(), 360);
+  ASSERT_EQ(shot.Height(), 640);
+  // The demo's sky at the top, its floor below: drawn, not an empty buffer.
+  const std::uint32_t sky = shot.PixelRgba(5, 5);
+  const std::uint32_t floor = shot.PixelRgba(180, 600);
+  EXPECT_NE(sky, floor);
+  EXPECT_GT((sky >> 8) & 255, 200u);  // blue
+}
+
+TEST_F(ProgramScreenshotTest, SequenceWritesEveryNthFrame) {
+  ASSERT_EQ(Run("--scene EngineDemo --frames 7 --screenshot-every 3 " + (m_dir / "seq").string()), 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(m_dir / "seq")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"frame-000003.png", "frame-000006.png"}));
+}
+
+TEST_F(ProgramScreenshotTest, BadWindowSizesAndCountsAreRefused) {
+  for (const char* arguments : {"--window 720", "--window 0x100", "--window 10x10x10", "--screenshot-every 0 dir",
+                                "--screenshot-every x dir"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_NE(Run(std::string("--frames 1 ") + arguments), 0);
+  }
+}
+
+}  // namespace
