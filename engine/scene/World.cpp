@@ -30,6 +30,8 @@ void World::DestroyAllObjects() {
   for (int round = 0; round < 64; ++round) {
     bool destroyedAny = false;
     for (std::size_t i = 0; i < m_scenes.size(); ++i) destroyedAny |= DestroyRoots(*m_scenes[i]);
+    destroyedAny |= !m_unloadingScenes.empty();
+    FinishUnloads();
     FlushDestroyQueue();
     if (!destroyedAny) break;
   }
@@ -70,18 +72,33 @@ std::vector<Scene*> World::LoadedScenes() const {
 
 void World::UnloadScene(Scene& scene) {
   if (&scene == m_dontDestroyScene) return;
-  scene.m_loaded = false;
-  DestroyRoots(scene);
   auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](auto& s) { return s.get() == &scene; });
   if (it == m_scenes.end()) return;
-  if (m_activeScene == &scene) m_activeScene = nullptr;
+  scene.m_loaded = false;
+  const bool wasActive = m_activeScene == &scene;
+  m_unloadingScenes.push_back(std::move(*it));
   m_scenes.erase(it);
-  if (!m_activeScene)
-    for (auto& s : m_scenes)
-      if (s.get() != m_dontDestroyScene) {
-        m_activeScene = s.get();
-        break;
-      }
+  FinishUnloads();
+  if (!wasActive) return;
+  m_activeScene = nullptr;
+  for (auto& s : m_scenes)
+    if (s.get() != m_dontDestroyScene) {
+      m_activeScene = s.get();
+      break;
+    }
+}
+
+void World::FinishUnloads() {
+  // During a walk over objects DestroyPostponed comes back here once the walk is over; inside
+  // this loop, the next round picks up what the hooks it runs add.
+  if (m_hookDepth > 0 || m_finishingUnloads) return;
+  m_finishingUnloads = true;
+  for (int round = 0; round < 64 && !m_unloadingScenes.empty(); ++round) {
+    for (std::size_t i = 0; i < m_unloadingScenes.size(); ++i) DestroyRoots(*m_unloadingScenes[i]);
+    // Freed only when empty: a live object left in a freed scene would stay in the hook lists.
+    std::erase_if(m_unloadingScenes, [](const std::unique_ptr<Scene>& s) { return s->m_roots.empty(); });
+  }
+  m_finishingUnloads = false;
 }
 
 GameObject* World::AddRoot(std::unique_ptr<GameObject> root, Scene& scene) {
@@ -273,6 +290,7 @@ void World::DestroyPostponed() {
     for (auto& ref : objects)
       if (GameObject* o = ref.Get()) DestroyNow(*o);
   }
+  FinishUnloads();
 }
 
 void World::DestroyNow(Component& component) {

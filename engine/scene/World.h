@@ -32,7 +32,9 @@ class World {
   Scene* FindScene(std::string_view name) const;
   std::vector<Scene*> LoadedScenes() const;  // without the DontDestroyOnLoad scene
   Scene& DontDestroyOnLoadScene() { return *m_dontDestroyScene; }
-  // Destroys the scene's objects at once and forgets the scene.
+  // Takes the scene out of the loaded ones at once and destroys its objects, also those their
+  // hooks make in it meanwhile; asked for by a hook during a walk over objects, the destruction
+  // waits for the walk to end (see HookScope). The scene is freed once it is empty.
   void UnloadScene(Scene& scene);
   // Destroys every object of every scene at once, with their hooks (engine shutdown).
   void DestroyAllObjects();
@@ -87,8 +89,12 @@ class World {
   void LeaveStartQueue(Component& component);
   bool DestroyRoots(Scene& scene);  // false when the scene had none
   void DestroyPostponed();
+  void FinishUnloads();
 
   std::vector<std::unique_ptr<Scene>> m_scenes;
+  // Unloaded, but with objects left to destroy; no longer among the loaded scenes.
+  std::vector<std::unique_ptr<Scene>> m_unloadingScenes;
+  bool m_finishingUnloads = false;
   Scene* m_activeScene = nullptr;
   Scene* m_dontDestroyScene = nullptr;
   int m_nextSceneHandle = 1;

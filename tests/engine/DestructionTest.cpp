@@ -7,6 +7,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "tests/support/EngineTest.h"
 
@@ -272,8 +273,6 @@ TEST_F(DestructionTest, ImmediateDestructionFromActivationHooksFinishesBeforeThe
   }
 }
 
-// Hooks at shutdown still reach the engine: stopping routines or destroying more objects from
-// OnDestroy must work while the engine goes away.
 TEST_F(DestructionTest, ACloneThatDestroysItselfWhileWakingComesBackAsNull) {
   GameObject original("Template");  // not live, like a template's root: never wakes itself
   original.AddComponent<SelfDestructing>();
@@ -285,6 +284,48 @@ TEST_F(DestructionTest, ACloneThatDestroysItselfWhileWakingComesBackAsNull) {
   EXPECT_EQ(parent->GetTransform().ChildCount(), 0);
 }
 
+// Unloading frees the whole scene, also what its objects' OnDestroy made in it meanwhile, and an
+// unload asked for by a hook in the middle of a walk over objects waits for the walk to end: no
+// freed component may stay in the frame's hook lists.
+TEST_F(DestructionTest, UnloadingASceneFreesAllItHoldsOnlyOnceNothingWalksIt) {
+  engine::World& world = engine::World::Current();
+  engine::Scene& level = world.CreateScene("Level");
+  world.SetActiveScene(&level);
+  auto* doomed = GameObject::Create("V")->AddComponent<Doomed>();
+  Ref<GameObject> late;
+  doomed->onDestroy = [&late] {
+    late = GameObject::Create("Late");
+    late->AddComponent<Doomed>();
+  };
+  world.UnloadScene(level);
+  EXPECT_EQ(late, nullptr);
+  EXPECT_EQ(world.FindScene("Level"), nullptr);
+  RunFrame();
+  EXPECT_THAT(g_journal, ElementsAre("V:OnDestroy", "Late:OnDestroy"));
+
+  g_journal.clear();
+  engine::Scene& next = world.CreateScene("Next");
+  world.SetActiveScene(&next);
+  Ref<GameObject> victim = GameObject::Create("W");
+  victim->AddComponent<Doomed>();
+  GameObject* holder = GameObject::Create("Holder");
+  GameObject::DontDestroyOnLoad(holder);
+  holder->SetActive(false);
+  GameObject* unloader = GameObject::Create("Unloader", &holder->GetTransform());
+  unloader->AddComponent<HookAction>()->onAwake = [&world, &next, &victim](HookAction&) {
+    world.UnloadScene(next);
+    EXPECT_EQ(world.FindScene("Next"), nullptr);
+    EXPECT_TRUE(victim) << "freed only once the activation walk is over";
+  };
+  unloader->AddComponent<Doomed>();
+  holder->SetActive(true);
+  EXPECT_EQ(victim, nullptr);
+  RunFrame();
+  EXPECT_THAT(g_journal, ElementsAre("W:OnDestroy", "Unloader:Update", "Unloader:Late"));
+}
+
+// Hooks at shutdown still reach the engine: stopping routines or destroying more objects from
+// OnDestroy must work while the engine goes away.
 TEST(EngineShutdownTest, OnDestroyMayUseTheWorldWhileTheEngineGoes) {
   std::vector<std::string> journal;
   {
