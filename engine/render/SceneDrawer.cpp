@@ -154,35 +154,53 @@ void SceneDrawer::Collect(World& world) {
 
 void SceneDrawer::RecordFixedStep(World& world) {
   ++m_fixedStep;
-  // A fresh walk: the last frame's list may hold renderers destroyed since.
+  // A fresh walk: the last frame's list may hold components destroyed since.
   Collect(world);
-  for (const MeshRenderer* renderer : m_renderers) {
-    const Transform& transform = renderer->GetTransform();
-    auto [it, inserted] = m_poses.try_emplace(renderer->GetInstanceID());
+  for (const MeshRenderer* renderer : m_renderers) RecordPose(renderer->GetGameObject());
+  for (const TextLabel3D* label : m_labels) RecordPose(label->GetGameObject());
+  for (const ParticleEffect* effect : m_effects) RecordPose(effect->GetGameObject());
+  if (Camera* camera = Camera::Main()) RecordPose(camera->GetGameObject());
+}
+
+void SceneDrawer::RecordPose(const GameObject& object) {
+  const Transform& transform = object.GetTransform();
+  auto [it, inserted] = m_poses.try_emplace(object.GetInstanceID());
+  Pose& pose = it->second;
+  if (!inserted && pose.version == transform.Version()) return;
+  const glm::vec3 position = transform.Position();
+  const glm::quat rotation = transform.Rotation();
+  pose.previousPosition = inserted ? position : pose.position;
+  pose.previousRotation = inserted ? rotation : pose.rotation;
+  pose.position = position;
+  pose.rotation = rotation;
+  pose.version = transform.Version();
+  pose.step = inserted ? -1 : m_fixedStep;
+  pose.lastSeenFrame = m_frame;
+}
+
+bool SceneDrawer::VisualPose(const GameObject& object, float interpolation, glm::vec3& position, glm::quat& rotation) {
+  const Transform& transform = object.GetTransform();
+  auto it = m_poses.find(object.GetInstanceID());
+  if (it != m_poses.end()) {
     Pose& pose = it->second;
-    if (!inserted && pose.version == transform.Version()) continue;
-    const glm::vec3 position = transform.Position();
-    const glm::quat rotation = transform.Rotation();
-    pose.previousPosition = inserted ? position : pose.position;
-    pose.previousRotation = inserted ? rotation : pose.rotation;
-    pose.position = position;
-    pose.rotation = rotation;
-    pose.version = transform.Version();
-    pose.step = inserted ? -1 : m_fixedStep;
     pose.lastSeenFrame = m_frame;
+    // Only what the last fixed step moved, and nothing moved since (by Update, a teleport).
+    if (pose.version == transform.Version() && pose.step == m_fixedStep) {
+      position = glm::mix(pose.previousPosition, pose.position, interpolation);
+      rotation = glm::slerp(pose.previousRotation, pose.rotation, interpolation);
+      return true;
+    }
   }
+  position = transform.Position();
+  rotation = transform.Rotation();
+  return false;
 }
 
 glm::mat4 SceneDrawer::ModelMatrix(const MeshRenderer& renderer, float interpolation) {
   const Transform& transform = renderer.GetTransform();
-  auto it = m_poses.find(renderer.GetInstanceID());
-  if (it == m_poses.end()) return transform.LocalToWorldMatrix();
-  Pose& pose = it->second;
-  pose.lastSeenFrame = m_frame;
-  // Moved since the last fixed step (by Update, a teleport) or not by the last step: as it is.
-  if (pose.version != transform.Version() || pose.step != m_fixedStep) return transform.LocalToWorldMatrix();
-  const glm::vec3 position = glm::mix(pose.previousPosition, pose.position, interpolation);
-  const glm::quat rotation = glm::slerp(pose.previousRotation, pose.rotation, interpolation);
+  glm::vec3 position;
+  glm::quat rotation;
+  if (!VisualPose(renderer.GetGameObject(), interpolation, position, rotation)) return transform.LocalToWorldMatrix();
   return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
          glm::scale(glm::mat4(1.0f), transform.LossyScale());
 }
@@ -232,6 +250,7 @@ const SceneDrawer::GpuMesh* SceneDrawer::Upload(const std::shared_ptr<const Mesh
 
 void SceneDrawer::Draw(World& world, int width, int height, float interpolation, RenderStats& stats) {
   ++m_frame;
+  m_interpolation = interpolation;
   Camera* camera = Camera::Main();
   const Color sky = camera ? camera->GetSkyColor() : Color{0.0f, 0.0f, 0.0f, 1.0f};  // no camera: black
   glDepthMask(GL_TRUE);
@@ -243,11 +262,11 @@ void SceneDrawer::Draw(World& world, int width, int height, float interpolation,
     return;
   }
 
-  const Transform& eye = camera->GetTransform();
-  m_cameraPosition = eye.Position();
-  m_cameraRight = glm::normalize(eye.Right());
-  m_cameraUp = glm::normalize(eye.Up());
-  m_cameraForward = glm::normalize(eye.Forward());
+  glm::quat eyeRotation;
+  VisualPose(camera->GetGameObject(), interpolation, m_cameraPosition, eyeRotation);
+  m_cameraRight = glm::normalize(eyeRotation * glm::vec3(1.0f, 0.0f, 0.0f));
+  m_cameraUp = glm::normalize(eyeRotation * glm::vec3(0.0f, 1.0f, 0.0f));
+  m_cameraForward = glm::normalize(eyeRotation * glm::vec3(0.0f, 0.0f, 1.0f));
   const float nearPlane = std::max(camera->GetNearClipPlane(), 0.001f);
   const float farPlane = std::max(camera->GetFarClipPlane(), nearPlane * 2.0f);
   const glm::mat4 projection = glm::perspective(glm::radians(std::clamp(camera->GetFieldOfView(), 1.0f, 179.0f)),
@@ -363,7 +382,9 @@ void SceneDrawer::DrawLabels(const Camera&, RenderStats& stats) {
   GlyphAtlas& atlas = m_glyphs.ForSize(kLabelPixels);
   for (const TextLabel3D* label : m_labels) {
     if (label->GetText().empty() || label->GetSize() <= 0.0f) continue;
-    const glm::vec3 center = label->GetTransform().Position();
+    glm::vec3 center;
+    glm::quat unusedRotation;
+    VisualPose(label->GetGameObject(), m_interpolation, center, unusedRotation);
     const float unitsPerPixel = label->GetSize() / (kCapHeightPerEm * static_cast<float>(kLabelPixels));
     atlas.LayOut(label->GetText(), 0.5f, m_layout);
     const glm::vec2 size = m_layout.size * unitsPerPixel;
@@ -393,11 +414,12 @@ void SceneDrawer::DrawParticles(RenderStats& stats) {
     }
     std::erase_if(emitter.particles, [&](const Particle& p) { return p.age >= lifetime; });
     if (effect->IsEmitting()) {
-      const Transform& at = effect->GetTransform();
-      const glm::vec3 origin = at.Position();
-      const glm::vec3 forward = at.Forward();
-      const glm::vec3 right = at.Right();
-      const glm::vec3 up = at.Up();
+      glm::vec3 origin;
+      glm::quat turn;
+      VisualPose(effect->GetGameObject(), m_interpolation, origin, turn);
+      const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
+      const glm::vec3 right = turn * glm::vec3(1.0f, 0.0f, 0.0f);
+      const glm::vec3 up = turn * glm::vec3(0.0f, 1.0f, 0.0f);
       emitter.pending += effect->Rate() * dt;
       while (emitter.pending >= 1.0f && emitter.particles.size() < kMaxParticlesPerEffect) {
         emitter.pending -= 1.0f;

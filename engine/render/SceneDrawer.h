@@ -19,6 +19,7 @@
 namespace engine {
 
 class Camera;
+class GameObject;
 class GlyphAtlasSet;
 class MeshRenderer;
 class ParticleEffect;
@@ -38,8 +39,9 @@ struct SceneLighting {
 
 // The 3D view of the main camera: every active, enabled MeshRenderer whose world bounds meet
 // the view (the rest cost one box test each), lit colour materials, the camera's sky colour,
-// fog, place labels facing the camera and particles while their effect emits. Objects that
-// moved during the last fixed step are drawn between their last two fixed-step poses.
+// fog, place labels facing the camera and particles while their effect emits. Objects (the
+// camera, labels and emitters included) that moved during the last fixed step are drawn between
+// their last two fixed-step poses.
 class SceneDrawer {
  public:
   explicit SceneDrawer(GlyphAtlasSet& glyphs);
@@ -98,6 +100,10 @@ class SceneDrawer {
 
   void Collect(World& world);
   const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  void RecordPose(const GameObject& object);
+  // Where to draw an object: between its last two fixed-step poses when the last step moved it
+  // and nothing has since, else where it is. True when interpolated.
+  bool VisualPose(const GameObject& object, float interpolation, glm::vec3& position, glm::quat& rotation);
   glm::mat4 ModelMatrix(const MeshRenderer& renderer, float interpolation);
   void DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, const Color& sky, float fogStart,
                   float fogEnd, RenderStats& stats);
@@ -110,9 +116,10 @@ class SceneDrawer {
   BillboardBatch m_billboards;
   SceneLighting m_lighting;
   std::unordered_map<const Mesh*, GpuMesh> m_meshes;
-  std::unordered_map<int, Pose> m_poses;       // by renderer instance id
+  std::unordered_map<int, Pose> m_poses;       // by object instance id
   std::unordered_map<int, Emitter> m_emitters;  // by effect instance id
   std::int64_t m_fixedStep = 0;
+  float m_interpolation = 0.0f;
   std::int64_t m_frame = 0;
   // This frame's lists, reused.
   std::vector<const MeshRenderer*> m_renderers;

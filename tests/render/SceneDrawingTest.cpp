@@ -122,6 +122,12 @@ TEST_F(SceneDrawingTest, DistanceFogFadesFarMeshesToTheSky) {
 TEST_F(SceneDrawingTest, FixedStepMotionIsInterpolatedBetweenTheLastTwoSteps) {
   GameObject* stepped = Box("Stepped", {-2.4f, 2.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
   auto* mover = stepped->AddComponent<Mover>();
+  // A label riding on it moves with its drawn pose, not ahead of it.
+  GameObject* tag = GameObject::Create("Tag", &stepped->GetTransform());
+  tag->GetTransform().SetLocalPosition({0.0f, 1.2f, 0.0f});
+  auto* label = tag->AddComponent<engine::TextLabel3D>();
+  label->SetText("I");
+  label->SetSize(0.3f);
   GameObject* updated = Box("Updated", {-2.4f, -2.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 1.0f});
   auto* updateMover = updated->AddComponent<Mover>();
   updateMover->inFixedStep = false;
@@ -141,6 +147,11 @@ TEST_F(SceneDrawingTest, FixedStepMotionIsInterpolatedBetweenTheLastTwoSteps) {
     // The left edge of the front face: left of the centre no side face shows beyond it.
     const float expectedEdge = Projected({expectedX - 0.5f, 2.0f, -0.5f}).x;
     EXPECT_NEAR(LeftmostPixel(frame, 640, 1280, Reddish), expectedEdge, 1.5f);
+    const glm::vec2 tagAt = Projected({expectedX, 3.2f, 0.0f});
+    const PixelCount tagInk = CountPixels(frame, {{0.0f, tagAt.y - 40.0f}, {720.0f, 80.0f}},
+                                          [](const Rgba& p) { return p.r > 200 && p.g > 200 && p.b > 200; });
+    ASSERT_GT(tagInk.inside, 20);
+    EXPECT_NEAR(tagInk.centroid.x, tagAt.x, 2.0f);
     const float updatedEdge = Projected(updated->GetTransform().Position() - glm::vec3(0.5f, 0.0f, 0.5f)).x;
     EXPECT_NEAR(LeftmostPixel(frame, 0, 640, [](const Rgba& p) { return p.g > 120 && p.r < 60; }), updatedEdge, 1.5f);
   }
