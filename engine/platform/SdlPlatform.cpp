@@ -244,8 +244,6 @@ bool SdlPlatform::BeginFrame(FrameInput& frame) {
     frame.deltaSeconds = std::clamp(static_cast<float>(seconds), 0.0f, kMaxFrameSeconds);
   }
   m_lastCounter = now;
-  frame.screenWidth = m_drawableWidth;
-  frame.screenHeight = m_drawableHeight;
   m_script.Fill(m_frame, frame);
   // The window's own keys, typed or scripted; the game sees them too.
   for (const KeyEvent& key : frame.keyEvents) {
@@ -253,6 +251,7 @@ bool SdlPlatform::BeginFrame(FrameInput& frame) {
     if (key.key == KeyCode::F11) SetFullscreen(!IsFullscreen());
     if (key.key == KeyCode::F3) m_renderer->ToggleOverlay();
   }
+  // After the toggles: fullscreen changes the size at once.
   frame.screenWidth = m_drawableWidth;
   frame.screenHeight = m_drawableHeight;
   ++m_frame;
