@@ -1,15 +1,11 @@
 #include "engine/scene/GameObject.h"
 
-#include <unordered_map>
-
-#include "engine/app/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/log/Log.h"
-
-#include "engine/scene/Scene.h"
-#include "engine/scene/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObjectCloner.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -29,54 +25,42 @@ Scene& ActiveOrNewScene() {
   return *world.ActiveScene();
 }
 
-}  // namespace
+struct Pose {
+  glm::vec3 position;
+  glm::quat rotation;
+};
 
-GameObject* GameObject::Create(std::string name, Transform* parent) {
-  auto object = std::make_unique<GameObject>(std::move(name));
+// Hands a new tree that is not live yet to `parent` (or to the active scene as a root), puts it
+// at the world pose if one is given, so Awake and OnEnable see it there, and brings it to life.
+GameObject* BringIntoWorld(std::unique_ptr<GameObject> object, Transform* parent, const Pose* pose) {
   GameObject* raw = object.get();
   const Ref<GameObject> alive(raw);  // Awake or OnEnable may destroy it at once
   if (parent) {
     GameObject& parentObject = parent->GetGameObject();
     GameObjectCloner::AdoptChild(parentObject, std::move(object));
-    if (parentObject.m_live) World::Current().BringToLife(*raw);
+    if (pose) raw->GetTransform().SetPositionAndRotation(pose->position, pose->rotation);
+    if (parentObject.IsLive()) World::Current().BringToLife(*raw);
   } else {
+    if (pose) raw->GetTransform().SetPositionAndRotation(pose->position, pose->rotation);
     World::Current().AddRoot(std::move(object), ActiveOrNewScene());
   }
   return alive.Get();
 }
 
+}  // namespace
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+  return BringIntoWorld(std::make_unique<GameObject>(std::move(name)), parent, nullptr);
+}
+
 GameObject* GameObject::Instantiate(const GameObject& original, Transform* parent) {
-  auto copy = GameObjectCloner::CloneDetached(original);
-  GameObject* raw = copy.get();
-  const Ref<GameObject> alive(raw);  // Awake or OnEnable may destroy it at once
-  if (parent) {
-    GameObject& parentObject = parent->GetGameObject();
-    GameObjectCloner::AdoptChild(parentObject, std::move(copy));
-    raw->m_transform.MarkDirty();
-    if (parentObject.m_live) World::Current().BringToLife(*raw);
-  } else {
-    World::Current().AddRoot(std::move(copy), ActiveOrNewScene());
-  }
-  return alive.Get();
+  return BringIntoWorld(GameObjectCloner::CloneDetached(original), parent, nullptr);
 }
 
 GameObject* GameObject::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                     Transform* parent) {
-  // Place before bringing to life, so Awake and OnEnable see the final pose.
-  auto copy = GameObjectCloner::CloneDetached(original);
-  GameObject* raw = copy.get();
-  const Ref<GameObject> alive(raw);  // Awake or OnEnable may destroy it at once
-  if (parent) {
-    GameObject& parentObject = parent->GetGameObject();
-    GameObjectCloner::AdoptChild(parentObject, std::move(copy));
-    raw->m_transform.SetPositionAndRotation(position, rotation);
-    if (parentObject.m_live) World::Current().BringToLife(*raw);
-  } else {
-    raw->m_transform.SetLocalPosition(position);
-    raw->m_transform.SetLocalRotation(rotation);
-    World::Current().AddRoot(std::move(copy), ActiveOrNewScene());
-  }
-  return alive.Get();
+  const Pose pose{position, rotation};
+  return BringIntoWorld(GameObjectCloner::CloneDetached(original), parent, &pose);
 }
 
 void GameObject::Destroy(GameObject* object) {
