@@ -48,7 +48,8 @@ class GlRenderer final : public FrameRenderer {
   // Waits until the GL has carried out everything drawn so far; for measurements only (a
   // software rasteriser does its work here, or when the frame is presented).
   void Finish();
-  SceneDrawer& Scene() { return *m_scene; }
+  // The 3D view's drawer: its light and fog settings.
+  SceneDrawer& GetSceneDrawer() { return *m_scene; }
 
  private:
   void DrawOverlay();
