@@ -267,30 +267,26 @@ void World::RequestDestroy(Component& component) {
 
 void World::FlushDestroyQueue() {
   // OnDestroy may ask for more destruction; finish it within this frame.
-  for (int round = 0; round < 64 && (!m_destroyObjects.empty() || !m_destroyComponents.empty()); ++round) {
-    std::vector<Ref<Component>> components;
-    components.swap(m_destroyComponents);
-    for (auto& ref : components)
-      if (Component* c = ref.Get()) DestroyNow(*c);
-    std::vector<Ref<GameObject>> objects;
-    objects.swap(m_destroyObjects);
-    for (auto& ref : objects)
-      if (GameObject* o = ref.Get()) DestroyNow(*o);
-  }
+  for (int round = 0; round < 64 && (!m_destroyObjects.empty() || !m_destroyComponents.empty()); ++round)
+    DestroyListed(m_destroyComponents, m_destroyObjects);
 }
 
 void World::DestroyPostponed() {
-  while (!m_postponedObjects.empty() || !m_postponedComponents.empty()) {
-    std::vector<Ref<Component>> components;
-    components.swap(m_postponedComponents);
-    for (auto& ref : components)
-      if (Component* c = ref.Get()) DestroyNow(*c);
-    std::vector<Ref<GameObject>> objects;
-    objects.swap(m_postponedObjects);
-    for (auto& ref : objects)
-      if (GameObject* o = ref.Get()) DestroyNow(*o);
-  }
+  while (!m_postponedObjects.empty() || !m_postponedComponents.empty())
+    DestroyListed(m_postponedComponents, m_postponedObjects);
   FinishUnloads();
+}
+
+void World::DestroyListed(std::vector<Ref<Component>>& components, std::vector<Ref<GameObject>>& objects) {
+  // Taken out first: the hooks that run may list more, for the caller's next round.
+  std::vector<Ref<Component>> takenComponents;
+  takenComponents.swap(components);
+  for (auto& ref : takenComponents)
+    if (Component* c = ref.Get()) DestroyNow(*c);
+  std::vector<Ref<GameObject>> takenObjects;
+  takenObjects.swap(objects);
+  for (auto& ref : takenObjects)
+    if (GameObject* o = ref.Get()) DestroyNow(*o);
 }
 
 void World::DestroyNow(Component& component) {

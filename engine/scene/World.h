@@ -89,6 +89,8 @@ class World {
   void LeaveStartQueue(Component& component);
   bool DestroyRoots(Scene& scene);  // false when the scene had none
   void DestroyPostponed();
+  // Destroys what the lists name (components first), emptying them.
+  void DestroyListed(std::vector<Ref<Component>>& components, std::vector<Ref<GameObject>>& objects);
   void FinishUnloads();
 
   std::vector<std::unique_ptr<Scene>> m_scenes;
