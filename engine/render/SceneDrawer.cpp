@@ -11,6 +11,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlyphAtlasSet.h"
 #include "engine/render/Mesh.h"
@@ -136,6 +137,7 @@ void SceneDrawer::Collect(World& world) {
   m_renderers.clear();
   m_labels.clear();
   m_effects.clear();
+  m_light = nullptr;
   auto visit = [&](GameObject& object) {
     for (const auto& component : object.Components()) {
       if (!component->IsEnabled()) continue;
@@ -145,6 +147,8 @@ void SceneDrawer::Collect(World& world) {
         m_labels.push_back(label);
       else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get()))
         m_effects.push_back(effect);
+      else if (const auto* light = dynamic_cast<const DirectionalLight*>(component.get()); light && !m_light)
+        m_light = light;
     }
   };
   for (Scene* scene : world.LoadedScenes())
@@ -274,8 +278,20 @@ void SceneDrawer::Draw(World& world, int width, int height, float interpolation,
                                                 farPlane);
   m_viewProjection = projection * ViewMatrix(m_cameraPosition, m_cameraRight, m_cameraUp, m_cameraForward);
   m_fogColor = sky;
-  m_fogStart = farPlane * m_lighting.fogStartFraction;
-  m_fogEnd = farPlane * m_lighting.fogEndFraction;
+  // The scene's light, if it has one, over the defaults.
+  m_frameLighting = m_lighting;
+  if (m_light) {
+    m_frameLighting.direction = m_light->GetTransform().Forward();
+    m_frameLighting.light = m_light->GetColor();
+    m_frameLighting.ambient = m_light->GetAmbient();
+  }
+  if (m_light && m_light->GetFogEnd() > m_light->GetFogStart()) {
+    m_fogStart = m_light->GetFogStart();
+    m_fogEnd = m_light->GetFogEnd();
+  } else {
+    m_fogStart = farPlane * m_lighting.fogStartFraction;
+    m_fogEnd = farPlane * m_lighting.fogEndFraction;
+  }
 
   // Culling: one box test per renderer against the view volume.
   const auto planes = FrustumPlanes(m_viewProjection);
@@ -307,10 +323,11 @@ void SceneDrawer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& c
                              float fogStart, float fogEnd, RenderStats& stats) {
   m_program.Use();
   glUniformMatrix4fv(m_program.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  const glm::vec3 light = glm::normalize(m_lighting.direction);
+  const glm::vec3 light = glm::normalize(m_frameLighting.direction);
   glUniform3fv(m_program.Uniform("u_lightDirection"), 1, glm::value_ptr(light));
-  glUniform3f(m_program.Uniform("u_lightColor"), m_lighting.light.r, m_lighting.light.g, m_lighting.light.b);
-  glUniform3f(m_program.Uniform("u_ambient"), m_lighting.ambient.r, m_lighting.ambient.g, m_lighting.ambient.b);
+  const SceneLighting& lit = m_frameLighting;
+  glUniform3f(m_program.Uniform("u_lightColor"), lit.light.r, lit.light.g, lit.light.b);
+  glUniform3f(m_program.Uniform("u_ambient"), lit.ambient.r, lit.ambient.g, lit.ambient.b);
   glUniform3fv(m_program.Uniform("u_cameraPosition"), 1, glm::value_ptr(cameraPosition));
   glUniform3f(m_program.Uniform("u_fogColor"), sky.r, sky.g, sky.b);
   glUniform2f(m_program.Uniform("u_fogRange"), fogStart, fogEnd);

@@ -19,6 +19,7 @@
 namespace engine {
 
 class Camera;
+class DirectionalLight;
 class GameObject;
 class GlyphAtlasSet;
 class MeshRenderer;
@@ -28,7 +29,8 @@ class World;
 struct Mesh;
 struct RenderStats;
 
-// The light of the 3D view: one directional light and distance fog toward the sky colour.
+// The light of the 3D view when the scene has no DirectionalLight: one directional light and
+// distance fog toward the sky colour.
 struct SceneLighting {
   glm::vec3 direction{-0.35f, -1.0f, 0.45f};  // where the light travels, world space
   Color light{1.0f, 0.97f, 0.9f, 1.0f};
@@ -114,7 +116,9 @@ class SceneDrawer {
   GlyphAtlasSet& m_glyphs;
   GlProgram m_program;
   BillboardBatch m_billboards;
-  SceneLighting m_lighting;
+  SceneLighting m_lighting;       // the defaults
+  SceneLighting m_frameLighting;  // this frame's: the scene's light over the defaults
+  const DirectionalLight* m_light = nullptr;  // this frame's, from Collect
   std::unordered_map<const Mesh*, GpuMesh> m_meshes;
   std::unordered_map<int, Pose> m_poses;       // by object instance id
   std::unordered_map<int, Emitter> m_emitters;  // by effect instance id

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
 #include "engine/render/MaterialSlot.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -115,6 +116,30 @@ TEST_F(SceneDrawingTest, DistanceFogFadesFarMeshesToTheSky) {
   // Fogged at 83 of 100 units: mostly sky blue.
   EXPECT_GT(farPixel.b, 130);
   EXPECT_LT(farPixel.r, 150);
+}
+
+// A scene's directional light sets which faces are lit, the ambient colour of the others and
+// the fog's range.
+TEST_F(SceneDrawingTest, TheScenesDirectionalLightLightsAndFogs) {
+  Box("Box", {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+  GameObject* sun = GameObject::Create("Sun");
+  auto* light = sun->AddComponent<engine::DirectionalLight>();
+  light->SetColor({0.6f, 0.6f, 0.6f, 1.0f});
+  light->SetAmbient({0.2f, 0.2f, 0.2f, 1.0f});
+  const glm::vec2 face = Projected({0.0f, 0.0f, -0.5f});
+  struct Case {
+    float yaw;  // the light travels along +z turned by this
+    int red;
+  };
+  for (const Case& c : {Case{0.0f, 204}, Case{180.0f, 51}, Case{90.0f, 51}}) {
+    SCOPED_TRACE(c.yaw);
+    sun->GetTransform().SetEulerAngles({0.0f, c.yaw, 0.0f});
+    EXPECT_NEAR(PixelAt(DrawFrame(), face).r, c.red, 3);
+  }
+  light->SetFog(1.0f, 2.0f);
+  const Rgba fogged = PixelAt(DrawFrame(), face);
+  EXPECT_NEAR(fogged.b, 204, 2);
+  EXPECT_NEAR(fogged.r, 51, 2);
 }
 
 // An object moved in fixed steps is drawn between its last two step poses, by the engine's
