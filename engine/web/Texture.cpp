@@ -3,12 +3,10 @@
 #include <cassert>
 #include <utility>
 
-// Debian ships stb_image precompiled (libstb); until the engine links it, compile a private copy
-// here. STB_IMAGE_STATIC keeps its symbols local, so it cannot clash with libstb or another copy.
-#ifndef BIKERACE_HAVE_LIBSTB
+// The program's one copy of stb_image (every decode goes through Texture::Decode); static, so its
+// symbols cannot clash with a library that brings a copy of its own.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
-#endif
 #include <stb_image.h>
 
 namespace engine {
