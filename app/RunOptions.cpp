@@ -1,7 +1,8 @@
 #include "app/RunOptions.h"
 
 #include <charconv>
-#include <vector>
+#include <string>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -43,19 +44,17 @@ std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& options) {
       });
   cli.add_option("--screenshot", options.screenshot,
                  "Write a PNG of the last frame (after --frames, default 600); headless runs draw offscreen");
-  std::vector<std::string> every;
-  cli.add_option("--screenshot-every", every, "N DIR: write a PNG of every N-th frame into DIR")
-      ->expected(2)
+  std::pair<int, std::string> every{0, ""};
+  cli.add_option("--screenshot-every", every, "Write a PNG of every N-th frame into the folder DIR")
       ->type_name("N DIR");
   try {
     cli.parse(argc, argv);
     if (!window.empty()) ParseSize(window, options.windowWidth, options.windowHeight);
-    if (!every.empty()) {
-      const std::string& count = every[0];
-      auto parsed = std::from_chars(count.data(), count.data() + count.size(), options.screenshotEvery);
-      if (parsed.ec != std::errc{} || parsed.ptr != count.data() + count.size() || options.screenshotEvery <= 0)
-        throw CLI::ValidationError("--screenshot-every", "N must be a positive whole number, got " + count);
-      options.screenshotFolder = every[1];
+    if (cli.count("--screenshot-every") > 0) {
+      if (every.first <= 0)
+        throw CLI::ValidationError("--screenshot-every", "N must be a positive whole number, got " + std::to_string(every.first));
+      options.screenshotEvery = every.first;
+      options.screenshotFolder = every.second;
     }
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
