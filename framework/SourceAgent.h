@@ -7,7 +7,8 @@ namespace engine {
 class FieldVisitor;
 }
 
-// One sound channel: the audio player the boot scene gives it, with the channel's playback settings.
+// One sound channel: the audio player the boot scene gives it (its volume and loop flag are the
+// player's own).
 class SourceAgent {
  public:
   void Describe(engine::FieldVisitor& v);

@@ -7,7 +7,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/Text.h"  // InputField.h holds Ref<Text> and needs it whole
 #include "framework/IViewModule.h"
 #include "framework/ViewName.h"
 
