@@ -5,15 +5,14 @@
 
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/ResourceRoots.h"
@@ -24,26 +23,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/FieldVisitor.h"
 #include "engine/time/Time.h"
-
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions; malloc and free underneath, which
-// GCC cannot tell from a mismatched pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -148,9 +127,9 @@ void BM_CloneTemplate(benchmark::State& state) {
   clones.reserve(500);
   std::uint64_t allocations = 0;
   for (auto _ : state) {
-    const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = AllocationCount();
     clones.push_back(GameObject::Instantiate(bike->Root(), glm::vec3(1, 0, 0), glm::quat(1, 0, 0, 0)));
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += AllocationCount() - before;
     if (clones.size() == 500) {
       // Keep memory bounded; destruction has its own benchmark below.
       state.PauseTiming();
@@ -190,9 +169,9 @@ void BM_Frames(benchmark::State& state) {
   BenchWorld world;
   for (int i = 0; i < kObjects; ++i) GameObject::Create("Object" + std::to_string(i))->AddComponent<Hook>();
   world.RunFrame();  // Start for all
-  const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
+  const std::uint64_t before = AllocationCount();
   for (auto _ : state) world.RunFrame();
-  const std::uint64_t allocations = g_allocations.load(std::memory_order_relaxed) - before;
+  const std::uint64_t allocations = AllocationCount() - before;
   state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   state.counters["per object per frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kObjects,
                                                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -4,12 +4,11 @@
 // overlap tests and rays directly (BulletQueryBaseline), stepped alternately in the same run.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletQueryBaseline.h"
@@ -21,8 +20,6 @@
 #include "engine/time/Time.h"
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 constexpr int kRiders = 11;
 constexpr int kSteps = 3000;
@@ -63,7 +60,7 @@ glm::vec3 StartFeet(int rider) { return glm::vec3(-4.0f + 0.8f * rider, 0.08f, 1
 void BM_RacePhysics(benchmark::State& state) {
   double engineSeconds = 0.0;
   double floorSeconds = 0.0;
-  long engineAllocations = 0;
+  std::uint64_t engineAllocations = 0;
   engine::PhysicsQueryCounts engineQueries;
   engine::PhysicsQueryCounts floorQueries;
   long steps = 0;
@@ -104,11 +101,11 @@ void BM_RacePhysics(benchmark::State& state) {
     const engine::PhysicsQueryCounts before = engine.GetPhysics().QueryCounts();
     const glm::vec3 motion(0, 0, kSpeed * engine::Time::kDefaultFixedStepSeconds);
     for (int step = 0; step < kSteps; ++step) {
-      const long allocationsBefore = g_allocations.load(std::memory_order_relaxed);
+      const std::uint64_t allocationsBefore = AllocationCount();
       const auto t0 = std::chrono::steady_clock::now();
       engine.RunFrame(frame);
       const auto t1 = std::chrono::steady_clock::now();
-      engineAllocations += g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
+      engineAllocations += AllocationCount() - allocationsBefore;
       floor.Step(motion);
       const auto t2 = std::chrono::steady_clock::now();
       engineSeconds += std::chrono::duration<double>(t1 - t0).count();
@@ -140,21 +137,5 @@ void BM_RacePhysics(benchmark::State& state) {
 BENCHMARK(BM_RacePhysics)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-// Counting replacements of the global allocation functions, so that a per-step allocation shows;
-// malloc and free underneath, which GCC cannot tell from a mismatched pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();
