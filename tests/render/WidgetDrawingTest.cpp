@@ -92,6 +92,24 @@ TEST_F(WidgetDrawingTest, ImagesScaleWithTheWindowFromTheReferenceResolution) {
   EXPECT_EQ(red.outside, 0);
 }
 
+// Tweens move and scale widgets through their transforms; the drawing follows, children too.
+TEST_F(WidgetDrawingTest, ScaledAndMovedWidgetsDrawWhereTheirPlacementSays) {
+  GameObject* canvas = Canvas();
+  GameObject* panel = Widget(canvas, "Panel", {360.0f, 640.0f}, {400.0f, 200.0f});
+  panel->AddComponent<engine::Image>()->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+  GameObject* badge = Widget(panel, "Badge", {400.0f, 200.0f}, {40.0f, 40.0f});  // the panel's top-right corner
+  badge->AddComponent<engine::Image>()->SetColor({0.0f, 1.0f, 0.0f, 1.0f});
+  panel->GetTransform().SetLocalScale({0.5f, 0.5f, 1.0f});
+  panel->GetTransform().SetLocalPosition({360.0f, 900.0f, 0.0f});
+  const engine::Texture frame = DrawFrame();
+  const engine::UiRect half{{260.0f, 850.0f}, {200.0f, 100.0f}};
+  const PixelCount red = CountPixels(frame, half, [](const Rgba& p) { return p.r > 200 && p.g < 50; });
+  const PixelCount green = CountPixels(frame, {{450.0f, 940.0f}, {20.0f, 20.0f}}, [](const Rgba& p) { return p.g > 200 && p.r < 50; });
+  EXPECT_EQ(red.outside, 0);
+  EXPECT_EQ(red.inside, 200 * 100 - 10 * 10);  // a quarter of the badge lies over the panel
+  EXPECT_EQ(green.inside, 20 * 20);
+}
+
 // Alpha blends over what is below; a canvas of higher sort order covers one of lower order,
 // whatever order they were made in.
 TEST_F(WidgetDrawingTest, TranslucentImagesBlendAndHigherSortOrderDrawsOnTop) {
