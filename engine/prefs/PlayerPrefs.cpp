@@ -184,8 +184,11 @@ std::optional<Entries> Parse(const std::string& bytes, std::string& error) {
       const std::optional<float> number = FloatFromJson(value);
       if (!number) return fail("float value is not a float");
       entries.emplace(key, *number);
-    } else {
+    } else if (type.is_string()) {
       return fail("unknown type " + type.dump());
+    } else {
+      // Not printed: a damaged file can nest a value deep enough to exhaust the stack printing it.
+      return fail(std::string("type is ") + type.type_name() + ", not a string");
     }
   }
   return entries;

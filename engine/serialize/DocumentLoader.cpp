@@ -47,7 +47,7 @@ struct Context {
     std::string line = file;
     if (!objectPath.empty()) line += ": object \"" + objectPath + "\"";
     if (!field.empty()) line += ": field \"" + field + "\"";
-    throw LoadFailure(line + ": " + problem);
+    throw LoadFailure(DocumentLoader::OneLine(line + ": " + problem));
   }
 };
 
@@ -203,7 +203,8 @@ class JsonReadVisitor final : public FieldVisitor {
     }
     if (j.is_number_float()) {
       const double d = j.get<double>();
-      if (std::floor(d) == d && d >= static_cast<double>(low) && d <= static_cast<double>(high))
+      // INT64_MAX rounds up to 2^63 as a double, which does not convert: compare with high + 1.
+      if (std::floor(d) == d && d >= static_cast<double>(low) && d < static_cast<double>(high) + 1.0)
         return static_cast<std::int64_t>(d);
     }
     Mismatch(name, j, "an integer");
@@ -236,7 +237,13 @@ class JsonReadVisitor final : public FieldVisitor {
     float v[4] = {0, 0, 0, 1};
     const std::size_t n = ReadVector(name, j, v, 3, 4);
     if (n == 3) return glm::quat(glm::radians(glm::vec3(v[0], v[1], v[2])));
-    return glm::normalize(glm::quat(v[3], v[0], v[1], v[2]));
+    // Normalised in double: squared, large components overflow a float (a zero rotation results)
+    // and tiny ones vanish (the identity results).
+    const double length = std::sqrt(static_cast<double>(v[0]) * v[0] + static_cast<double>(v[1]) * v[1] +
+                                    static_cast<double>(v[2]) * v[2] + static_cast<double>(v[3]) * v[3]);
+    if (length == 0.0) return glm::quat(1, 0, 0, 0);
+    return glm::quat(static_cast<float>(v[3] / length), static_cast<float>(v[0] / length),
+                     static_cast<float>(v[1] / length), static_cast<float>(v[2] / length));
   }
 
   Context& m_context;
@@ -431,6 +438,29 @@ std::unique_ptr<GameObject> DocumentLoader::BuildTemplate(const JsonDocument& do
     error = failure.what();
     return nullptr;
   }
+}
+
+std::string DocumentLoader::OneLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      line += c;
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      line += "\\u00";
+      line += kHex[byte >> 4];
+      line += kHex[byte & 0xf];
+    }
+  }
+  return line;
 }
 
 bool DocumentLoader::FillFields(const JsonDocument& document, const std::string& file,

@@ -15,6 +15,10 @@ std::shared_ptr<JsonDocument> JsonDocument::Parse(const std::vector<std::uint8_t
   } catch (const nlohmann::json::parse_error& e) {
     error = file + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what();
     return nullptr;
+  } catch (const nlohmann::json::exception& e) {
+    // The parser reports a number beyond double range (1e400) as out of range, not as a parse error.
+    error = file + ": malformed JSON: " + e.what();
+    return nullptr;
   }
   return std::make_shared<JsonDocument>(std::move(impl));
 }

@@ -214,7 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"BadParameterType", R"({"m_states": [{"m_name": "A"}], "m_parameters": [{"m_name": "P", "m_type": "Float"}]})",
                    "m_type must be"},
         BrokenCase{"ZeroLength", R"({"m_states": [{"m_name": "A", "m_length": 0}]})", "m_length must be above 0"},
-        BrokenCase{"MistypedField", R"({"m_states": [{"m_nmae": "A"}]})", "m_states[0].m_nmae"}),
+        BrokenCase{"MistypedField", R"({"m_states": [{"m_nmae": "A"}]})", "m_states[0].m_nmae"},
+        // A name from a damaged file cannot break the error line in two.
+        BrokenCase{"ControlCharactersInNames",
+                   R"({"m_states": [{"m_name": "A\nB"}], "m_transitions": [{"m_from": "A\nB", "m_to": "C\u001b", "m_hasExitTime": true}]})",
+                   "transition 0 (A\\nB -> C\\u001b): unknown state \"C\\u001b\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -268,6 +268,13 @@ const ErrorCase kErrorCases[] = {
      "object \"Bike\": field \"LoaderProbe.m_count\": integer out of range"},
     {"FloatOutOfRange", Probe(R"("m_speed": 1e300)"),
      "object \"Bike\": field \"LoaderProbe.m_speed\": number out of range"},
+    // 2^63 written with a fraction: INT64_MAX as a double rounds up to it, and it does not convert.
+    {"IntegerJustBeyondInt64", Probe(R"("m_big": 9223372036854775808.0)"),
+     "object \"Bike\": field \"LoaderProbe.m_big\": expected an integer, found number"},
+    {"NumberBeyondDouble", R"({"name": "Bike", "layer": 1e400})",
+     "malformed JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+    {"ControlCharactersInNames", R"({"name": "Bi\nke", "components": [{"type": "LoaderProbe", "m_\u001bx": 1}]})",
+     "object \"Bi\\nke\": field \"LoaderProbe.m_\\u001bx\": unknown field"},
     {"EnabledNotABool", Probe(R"("enabled": 0)"),
      "object \"Bike\": field \"LoaderProbe.enabled\": expected true or false, found number"},
     {"UnknownComponentField", Probe(R"("m_sped": 1)"), "object \"Bike\": field \"LoaderProbe.m_sped\": unknown field"},
@@ -327,6 +334,35 @@ TEST_F(DocumentLoaderTest, ChildrenNestedBeyondReasonFailInsteadOfExhaustingTheS
   ASSERT_EQ(log.Texts().size(), 1u);
   EXPECT_THAT(log.Texts()[0], StartsWith(FilePath("Prefab/Deep.json") + ": object \"a/a/a/"));
   EXPECT_THAT(log.Texts()[0], ::testing::EndsWith("\": field \"children\": objects nest deeper than 256 levels"));
+}
+
+TEST_F(DocumentLoaderTest, QuaternionsOfAnyLengthGiveTheirUnitRotation) {
+  const float half = std::sqrt(0.5f);
+  const struct {
+    const char* rotation;
+    glm::quat expected;
+  } cases[] = {
+      {"[0, 0, 0.5, 0.5]", glm::quat(half, 0, 0, half)},
+      {"[3e38, 0, 0, 3e38]", glm::quat(half, half, 0, 0)},  // squares beyond float range
+      {"[1e-30, 0, 0, 0]", glm::quat(0, 1, 0, 0)},          // squares below it
+      {"[0, 0, 0, 0]", glm::quat(1, 0, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    WriteFile("Prefab/Turned.json", std::string(R"({"name": "Turned", "transform": {"rotation": )") + c.rotation +
+                                        R"(}, "components": [{"type": "LoaderProbe", "m_turn": )" + c.rotation + "}]}");
+    auto turned = Resources::Load<ObjectTemplate>("Prefab/Turned");
+    ASSERT_NE(turned, nullptr);
+    const GameObject& root = turned->Root();
+    for (const glm::quat& q : {root.GetTransform().LocalRotation(), root.GetComponent<LoaderProbe>()->m_turn}) {
+      EXPECT_NEAR(q.w, c.expected.w, 1e-6f);
+      EXPECT_NEAR(q.x, c.expected.x, 1e-6f);
+      EXPECT_NEAR(q.y, c.expected.y, 1e-6f);
+      EXPECT_NEAR(q.z, c.expected.z, 1e-6f);
+    }
+    turned.reset();
+    Resources::UnloadUnusedAssets();
+  }
 }
 
 TEST_F(DocumentLoaderTest, MissingTemplateFileIsOneLineAndCachesNothing) {

@@ -264,6 +264,8 @@ const DamagedFile kDamagedFiles[] = {
     {"int holding a fraction", kValid + R"("Coins": {"type": "int", "value": 1.5}}})"},
     {"float out of range", kValid + R"("Volume": {"type": "float", "value": 1e300}}})"},
     {"unknown type", kValid + R"("Volume": {"type": "double", "value": 1}}})"},
+    {"type nested a million deep",
+     kValid + R"("Volume": {"type": )" + std::string(1000000, '[') + std::string(1000000, ']') + R"(, "value": 1}}})"},
     {"entry without a value", kValid + R"("Volume": {"type": "float"}}})"},
     {"invalid UTF-8 in a string", kValid + "\"PlayerName\": {\"type\": \"string\", \"value\": \"\xff\"}}}"},
 };
