@@ -4,6 +4,20 @@
 #include "engine/platform/FrameInput.h"
 
 namespace engine {
+namespace {
+
+bool Tracked(KeyCode key) {
+  const int code = static_cast<int>(key);
+  return code >= 0 && static_cast<std::size_t>(code) < InputState::kKeySlots;
+}
+
+bool Contains(const InputState::KeySet& keys, KeyCode key) {
+  return Tracked(key) && keys.test(static_cast<std::size_t>(key));
+}
+
+const InputState& State() { return Engine::Current().GetInput(); }
+
+}  // namespace
 
 void InputState::Apply(const FrameInput& frame) {
   pointerPressedThisFrame = false;
@@ -18,15 +32,17 @@ void InputState::Apply(const FrameInput& frame) {
       pointerHeld = false;
     }
   }
-  keysPressedThisFrame.clear();
-  keysReleasedThisFrame.clear();
+  keysPressedThisFrame.reset();
+  keysReleasedThisFrame.reset();
   for (const auto& event : frame.keyEvents) {
+    if (!Tracked(event.key)) continue;
+    const auto slot = static_cast<std::size_t>(event.key);
     if (event.pressed) {
-      keysPressedThisFrame.insert(event.key);
-      keysHeld.insert(event.key);
+      keysPressedThisFrame.set(slot);
+      keysHeld.set(slot);
     } else {
-      keysReleasedThisFrame.insert(event.key);
-      keysHeld.erase(event.key);
+      keysReleasedThisFrame.set(slot);
+      keysHeld.reset(slot);
     }
   }
   textThisFrame = frame.text;
@@ -34,17 +50,13 @@ void InputState::Apply(const FrameInput& frame) {
   screenHeight = frame.screenHeight;
 }
 
-namespace {
-const InputState& State() { return Engine::Current().GetInput(); }
-}  // namespace
-
 bool Input::GetMouseButtonDown(int button) { return button == 0 && State().pointerPressedThisFrame; }
 bool Input::GetMouseButton(int button) { return button == 0 && State().pointerHeld; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && State().pointerReleasedThisFrame; }
 glm::vec3 Input::MousePosition() { return glm::vec3(State().pointerPosition, 0.0f); }
-bool Input::GetKey(KeyCode key) { return State().keysHeld.count(key) > 0; }
-bool Input::GetKeyDown(KeyCode key) { return State().keysPressedThisFrame.count(key) > 0; }
-bool Input::GetKeyUp(KeyCode key) { return State().keysReleasedThisFrame.count(key) > 0; }
+bool Input::GetKey(KeyCode key) { return Contains(State().keysHeld, key); }
+bool Input::GetKeyDown(KeyCode key) { return Contains(State().keysPressedThisFrame, key); }
+bool Input::GetKeyUp(KeyCode key) { return Contains(State().keysReleasedThisFrame, key); }
 const std::string& Input::InputString() { return State().textThisFrame; }
 int Input::ScreenWidth() { return State().screenWidth; }
 int Input::ScreenHeight() { return State().screenHeight; }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <set>
+#include <bitset>
+#include <cstddef>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -14,13 +15,18 @@ struct FrameInput;
 
 // What the input looked like at the start of this frame, derived from the platform's events.
 struct InputState {
+  // Key codes from 0 up to this are tracked (every KeyCode is); a backend's other codes are
+  // ignored. Fixed sets, so a frame with key events allocates nothing.
+  static constexpr std::size_t kKeySlots = 512;
+  using KeySet = std::bitset<kKeySlots>;
+
   bool pointerHeld = false;
   bool pointerPressedThisFrame = false;
   bool pointerReleasedThisFrame = false;
   glm::vec2 pointerPosition{0.0f};
-  std::set<KeyCode> keysHeld;
-  std::set<KeyCode> keysPressedThisFrame;
-  std::set<KeyCode> keysReleasedThisFrame;
+  KeySet keysHeld;
+  KeySet keysPressedThisFrame;
+  KeySet keysReleasedThisFrame;
   std::string textThisFrame;
   int screenWidth = 720;
   int screenHeight = 1280;

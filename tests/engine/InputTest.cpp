@@ -68,4 +68,21 @@ TEST_F(InputTest, PositionTextAndScreenSizeComeFromTheFrame) {
   EXPECT_EQ(Input::InputString(), "");
 }
 
+// Backends may hand in codes outside the engine's keys (a typed name's first byte above 127
+// reads as a negative char): they are ignored, never stored out of range.
+TEST_F(InputTest, KeyCodesOutsideTheTrackedRangeAreIgnored) {
+  const KeyCode strange[] = {static_cast<KeyCode>(-61), static_cast<KeyCode>(100000)};
+  for (const KeyCode key : strange) {
+    Frame({}, {{key, true}, {KeyCode::Escape, true}});
+    EXPECT_FALSE(Input::GetKeyDown(key));
+    EXPECT_FALSE(Input::GetKey(key));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    Frame({}, {{key, false}, {KeyCode::Escape, false}});
+    EXPECT_FALSE(Input::GetKeyUp(key));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+  }
+  Frame({}, {{KeyCode::RightAlt, true}});
+  EXPECT_TRUE(Input::GetKey(KeyCode::RightAlt)) << "the highest key the engine names";
+}
+
 }  // namespace
