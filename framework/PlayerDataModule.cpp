@@ -5,7 +5,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/random/Random.h"
+#include "engine/random/SystemRandom.h"
 #include "framework/GameApp.h"
 #include "tables/LocalModelManager.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
-#include "engine/random/Random.h"
+#include "engine/random/SystemRandom.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/serialize/FieldVisitor.h"
 
