@@ -22,10 +22,12 @@ void Require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-// What a reader's refusal must look like: a reason, and nothing made.
+// What a reader's refusal must look like: a reason on one line, whatever bytes the paths hold,
+// and nothing made.
 void RequireRefusal(const std::optional<AssetBundle>& bundle, const std::string& error) {
   Require(!bundle.has_value());
   Require(error.rfind("asset bundle: ", 0) == 0 && error.size() > 14);
+  for (const char c : error) Require(static_cast<unsigned char>(c) >= 0x20);
 }
 
 // A bundle that was read: its entries are what it was read from, and they write back the same.

@@ -64,6 +64,23 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
+// A path from the bundle for an error line: a damaged table can put any byte in it, and a line
+// break or a terminal escape must not reach the log as it is.
+std::string Printable(const std::string& path) {
+  std::string text;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      text += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::uint32_t AssetBundle::Crc32(std::span<const std::uint8_t> bytes) {
@@ -119,8 +136,8 @@ std::optional<AssetBundle> AssetBundle::Parse(std::span<const std::uint8_t> byte
     Pending entry;
     entry.slice.path.assign(path.begin(), path.end());
     if (entry.slice.path.empty()) return fail(where + ": empty resource path");
-    if (!seen.insert(entry.slice.path).second) return fail(where + ": duplicate resource path " + entry.slice.path);
-    if (size > bytes.size()) return fail(where + " (" + entry.slice.path + "): size runs past the end of the file");
+    if (!seen.insert(entry.slice.path).second) return fail(where + ": duplicate resource path " + Printable(entry.slice.path));
+    if (size > bytes.size()) return fail(where + " (" + Printable(entry.slice.path) + "): size runs past the end of the file");
     entry.slice.offset = static_cast<std::size_t>(dataBytes);
     entry.slice.size = static_cast<std::size_t>(size);
     entry.crc = crc;
@@ -139,7 +156,7 @@ std::optional<AssetBundle> AssetBundle::Parse(std::span<const std::uint8_t> byte
   for (Pending& entry : pending) {
     const std::uint32_t actual = Crc32(data.subspan(entry.slice.offset, entry.slice.size));
     if (actual != entry.crc) {
-      return fail(entry.slice.path + ": CRC-32 " + Hex(actual) + " does not match the recorded " + Hex(entry.crc));
+      return fail(Printable(entry.slice.path) + ": CRC-32 " + Hex(actual) + " does not match the recorded " + Hex(entry.crc));
     }
     bundle.m_entries.push_back(std::move(entry.slice));
   }

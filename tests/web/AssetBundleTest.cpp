@@ -70,6 +70,9 @@ TEST(AssetBundleFormat, DamagedBundlesAreRefusedWithTheReason) {
       {"flipped data byte", [&] { auto b = good; b[firstDataByte] ^= 0x01; return b; }, "Prefab/Role/Role02: CRC-32"},
       {"duplicate path", [] { return AssetBundle::Encode({{"A", Bytes("1")}, {"A", Bytes("2")}}); }, "entry 1: duplicate resource path A"},
       {"empty path", [] { return AssetBundle::Encode({{"", Bytes("1")}}); }, "entry 0: empty resource path"},
+      // A path can hold any byte; a line break or an escape must not reach the log as it is.
+      {"control bytes in a path", [] { return AssetBundle::Encode({{"A\nB\x1b", Bytes("1")}, {"A\nB\x1b", Bytes("2")}}); },
+       "entry 1: duplicate resource path A\\x0AB\\x1B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +80,7 @@ TEST(AssetBundleFormat, DamagedBundlesAreRefusedWithTheReason) {
     EXPECT_FALSE(AssetBundle::Parse(c.make(), AssetBundle::kNoChecksum, &error));
     EXPECT_EQ(error.rfind("asset bundle: ", 0), 0u) << error;
     EXPECT_NE(error.find(c.errorContains), std::string::npos) << error;
+    EXPECT_EQ(error.find_first_of("\n\x1b"), std::string::npos) << error;
   }
 }
 
