@@ -8,7 +8,7 @@
 
 namespace engine {
 
-// Component classes by the type name that JSON documents use ("type": "GameApp").
+// Component classes by the type name that JSON documents use ("type": "Rigidbody").
 class ComponentRegistry {
  public:
   template <class T>
