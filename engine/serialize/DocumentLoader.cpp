@@ -25,6 +25,17 @@ using nlohmann::json;
 thread_local std::vector<std::string> t_templatesInProgress;
 constexpr std::size_t kMaxTemplateNesting = 16;
 constexpr int kMaxObjectDepth = 256;
+// Depth of the object whose template is being built right now: an included template is built
+// inside its includer, so its objects count on from there and the limit holds for the whole
+// chain, not per file (sixteen files of 255 levels each would exhaust the stack).
+thread_local int t_includeDepth = 0;
+
+// Levels below `object`, counted with its children last.
+int Height(const GameObject& object) {
+  int height = 0;
+  for (const auto& child : object.Children()) height = std::max(height, 1 + Height(*child));
+  return height;
+}
 
 struct LoadFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -328,9 +339,21 @@ std::unique_ptr<GameObject> BuildObject(Context& context, const json& object, co
   if (auto it = object.find("template"); it != object.end()) {
     if (!it->is_string()) context.Fail("template", "expected a resource path (string), found " + TypeNameOf(*it));
     std::string error;
-    auto asset = Resources::Current().LoadNow(ObjectTemplate::StaticAssetType(), it->get<std::string>(), error);
+    std::shared_ptr<Asset> asset;
+    {
+      struct IncludeAt {
+        int saved = t_includeDepth;
+        explicit IncludeAt(int depth) { t_includeDepth = depth; }
+        ~IncludeAt() { t_includeDepth = saved; }
+      } includeAt(depth);
+      asset = Resources::Current().LoadNow(ObjectTemplate::StaticAssetType(), it->get<std::string>(), error);
+    }
     if (!asset) context.Fail("template", "cannot load template \"" + it->get<std::string>() + "\": " + error);
-    made = GameObjectCloner::CloneDetached(static_cast<ObjectTemplate&>(*asset).Root());
+    const GameObject& templateRoot = static_cast<ObjectTemplate&>(*asset).Root();
+    // A template built earlier for a shallower place can still be too deep here.
+    if (depth + Height(templateRoot) >= kMaxObjectDepth)
+      context.Fail("template", "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    made = GameObjectCloner::CloneDetached(templateRoot);
     if (object.contains("name")) made->SetName(name);
     else context.objectPath = ChildPath(parentPath, made->GetName());
   } else {
@@ -431,7 +454,7 @@ std::unique_ptr<GameObject> DocumentLoader::BuildTemplate(const JsonDocument& do
   } leave;
   Context context{file, {}, {}};
   try {
-    auto root = BuildObject(context, document.Get().json, {}, 0);
+    auto root = BuildObject(context, document.Get().json, {}, t_includeDepth);
     ResolveRefs(context, {root.get()});
     return root;
   } catch (const LoadFailure& failure) {

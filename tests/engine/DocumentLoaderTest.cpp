@@ -336,6 +336,34 @@ TEST_F(DocumentLoaderTest, ChildrenNestedBeyondReasonFailInsteadOfExhaustingTheS
   EXPECT_THAT(log.Texts()[0], ::testing::EndsWith("\": field \"children\": objects nest deeper than 256 levels"));
 }
 
+// The limit holds for the whole tree, however many files it spans.
+TEST_F(DocumentLoaderTest, TemplatesNestedBeyondReasonFailInsteadOfExhaustingTheStack) {
+  // Chain/T<i>: 100 levels down to an object that includes Chain/T<i+1>; Chain/T3 ends it.
+  auto chainLink = [](const std::string& innermost) {
+    std::string json = innermost;
+    for (int level = 0; level < 99; ++level) json = R"({"name": "a", "children": [)" + json + "]}";
+    return json;
+  };
+  for (int i = 0; i < 3; ++i)
+    WriteFile("Chain/T" + std::to_string(i) + ".json",
+              chainLink(R"({"name": "b", "children": [{"template": "Chain/T)" + std::to_string(i + 1) + R"("}]})"));
+  WriteFile("Chain/T3.json", chainLink(R"({"name": "end"})"));
+  const std::string tooDeep = "objects nest deeper than 256 levels";
+  {
+    engine::LogRecorder log;
+    EXPECT_EQ(Resources::Load<ObjectTemplate>("Chain/T0"), nullptr);
+    ASSERT_EQ(log.Texts().size(), 1u);
+    EXPECT_THAT(log.Texts()[0], ::testing::HasSubstr(tooDeep));
+  }
+  // Alone each fits, and one built before for a shallower place is still refused where it is too deep.
+  auto shallow = Resources::Load<ObjectTemplate>("Chain/T2");
+  ASSERT_NE(shallow, nullptr);
+  engine::LogRecorder log;
+  EXPECT_EQ(Resources::Load<ObjectTemplate>("Chain/T0"), nullptr);
+  ASSERT_EQ(log.Texts().size(), 1u);
+  EXPECT_THAT(log.Texts()[0], ::testing::HasSubstr("field \"template\": " + tooDeep));
+}
+
 TEST_F(DocumentLoaderTest, QuaternionsOfAnyLengthGiveTheirUnitRotation) {
   const float half = std::sqrt(0.5f);
   const struct {
