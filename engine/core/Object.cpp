@@ -6,9 +6,8 @@ namespace engine {
 namespace {
 std::atomic<int> g_nextInstanceId{1};
 std::shared_ptr<const void> MakeToken() { return std::make_shared<char>(0); }
+int NextInstanceId() { return g_nextInstanceId.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
-
-int Object::NextInstanceId() { return g_nextInstanceId.fetch_add(1, std::memory_order_relaxed); }
 
 Object::Object() : m_instanceId(NextInstanceId()) {}
 

@@ -15,14 +15,10 @@ class Object {
   virtual ~Object();
 
   int GetInstanceID() const { return m_instanceId; }
-  const std::string& GetNameString() const { return m_name; }
-  void SetNameString(std::string name) { m_name = std::move(name); }
 
   // Expires when the object is freed; Ref<T> watches it. Made on first use: most objects are
   // never referenced, and cloning is dominated by allocations.
   std::weak_ptr<const void> LifeToken() const;
-
-  static int NextInstanceId();
 
  protected:
   std::string m_name;
