@@ -1,28 +1,17 @@
 #pragma once
 
-#include <glm/vec3.hpp>
-
-#include "engine/ui/Tweener.h"
+#include "engine/ui/Vector3Tweener.h"
 
 namespace engine {
 
 // Moves the object's local position (for a widget: its anchored position, with z) from "from"
-// to "to" ([x, y, z]) as the factor goes from 0 to 1; see Tweener.
-class TweenPosition final : public Tweener {
+// to "to" as the factor goes from 0 to 1; see Tweener.
+class TweenPosition final : public Vector3Tweener {
  public:
-  void Describe(FieldVisitor& v) override;
-
-  const glm::vec3& From() const { return m_from; }
-  const glm::vec3& To() const { return m_to; }
-  void SetFrom(const glm::vec3& from) { m_from = from; }
-  void SetTo(const glm::vec3& to) { m_to = to; }
+  TweenPosition() : Vector3Tweener(glm::vec3(0.0f)) {}
 
  protected:
-  void OnSample(float easedFactor, bool isFinished) override;
-
- private:
-  glm::vec3 m_from{0.0f};
-  glm::vec3 m_to{0.0f};
+  void Apply(const glm::vec3& position) override;
 };
 
 }  // namespace engine
