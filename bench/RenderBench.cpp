@@ -6,14 +6,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/log/Log.h"
@@ -27,23 +27,6 @@
 #include "engine/render/ProceduralMesh.h"
 #include "engine/scene/GameObject.h"
 #include "framework/GameComponents.h"
-
-// Every allocation of the program counts here, so the benchmarks can report them per frame.
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// GCC pairs free() with the operator new above and warns; they match by construction.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -61,7 +44,7 @@ class Sway : public engine::Component {
 
 struct Samples {
   std::vector<double> simulation, drawing, presenting;
-  long long allocationsAtStart = g_allocations.load();
+  std::uint64_t allocationsAtStart = AllocationCount();
   std::size_t frames = 0;
   void Reserve(std::size_t n) {
     simulation.reserve(n);
@@ -110,7 +93,7 @@ void Report(benchmark::State& state, const Samples& samples) {
   state.counters["present_p99_ms"] = ms(Percentile(samples.presenting, 0.99));
   // The sample vectors were reserved up front, so these are the engine's and the renderer's.
   state.counters["allocs_per_frame"] =
-      samples.frames ? static_cast<double>(g_allocations.load() - samples.allocationsAtStart) / static_cast<double>(samples.frames) : 0.0;
+      samples.frames ? static_cast<double>(AllocationCount() - samples.allocationsAtStart) / static_cast<double>(samples.frames) : 0.0;
 }
 
 void BM_LoginScreen(benchmark::State& state) {
@@ -130,7 +113,7 @@ void BM_LoginScreen(benchmark::State& state) {
   for (int i = 0; i < 90; ++i) RunFrame(engine, *platform, nullptr);
   Samples samples;
   samples.Reserve(static_cast<std::size_t>(state.max_iterations));
-  samples.allocationsAtStart = g_allocations.load();
+  samples.allocationsAtStart = AllocationCount();
   for (auto _ : state) RunFrame(engine, *platform, &samples);
   Report(state, samples);
   state.counters["ui_quads"] = platform->GetRenderer().LastStats().uiQuads;
@@ -165,7 +148,7 @@ void BM_TrackOf2000Meshes(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) RunFrame(engine, *platform, nullptr);
   Samples samples;
   samples.Reserve(static_cast<std::size_t>(state.max_iterations));
-  samples.allocationsAtStart = g_allocations.load();
+  samples.allocationsAtStart = AllocationCount();
   for (auto _ : state) RunFrame(engine, *platform, &samples);
   Report(state, samples);
   state.counters["meshes_drawn"] = platform->GetRenderer().LastStats().meshesDrawn;
