@@ -17,6 +17,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/animation/AnimationCurve.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetRef.h"
@@ -90,6 +91,7 @@ struct AllFields {
   std::vector<Stage> stages;
   std::vector<std::vector<float>> grid;
   std::vector<engine::Color> palette;
+  engine::AnimationCurve curve;
   Mood mood = Mood::Calm;
 
   void DescribeAll(engine::FieldVisitor& v) {
@@ -114,6 +116,7 @@ struct AllFields {
     v("m_stages", stages);
     v("m_grid", grid);
     v("m_palette", palette);
+    v("m_curve", curve);
     v("m_mood", mood);
   }
 };
@@ -153,6 +156,11 @@ void CheckValues(const AllFields<Self>& f) {
   for (const auto& row : f.grid)
     for (float x : row) Require(Finite(x));
   for (const engine::Color& c : f.palette) Require(Finite(c));
+  const auto& keys = f.curve.Keys();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    Require(Finite(keys[i].time) && Finite(keys[i].value) && Finite(keys[i].inTangent) && Finite(keys[i].outTangent));
+    Require(i == 0 || keys[i - 1].time <= keys[i].time);
+  }
   // A reference to an asset always carries the asset it names.
   Require(f.notes.Path().empty() == !f.notes);
   Require(f.material.Path().empty() == !f.material);
