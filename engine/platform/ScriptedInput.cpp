@@ -52,6 +52,10 @@ std::optional<ScriptedInput> ScriptedInput::FromJsonFile(const std::string& path
   } catch (const nlohmann::json::parse_error& e) {
     error = path + ": malformed JSON at byte " + std::to_string(e.byte);
     return std::nullopt;
+  } catch (const nlohmann::json::exception& e) {
+    // Numbers beyond the range of double, for one.
+    error = path + ": malformed JSON: " + e.what();
+    return std::nullopt;
   }
   if (!script.is_array()) {
     error = path + ": an input script is an array of events";

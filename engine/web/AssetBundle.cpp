@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::array<std::uint8_t, 4> kMagic = {'B', 'R', 'A', 'B'};
 constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kHeaderBytes = 12;          // magic, version, entry count
 constexpr std::size_t kEntryFixedBytes = 2 + 8 + 4;  // path length, size, CRC-32
 
 constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
