@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "engine/serialize/DocumentLoader.h"
 #include "engine/serialize/JsonDocument.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 namespace {
@@ -88,6 +89,11 @@ Scene* SceneLoader::Activate(const std::string& name, LoadSceneMode mode, SceneO
 Scene* SceneLoader::LoadScene(std::string_view name, LoadSceneMode mode) {
   if (!Exists(name)) {
     Log::Error("Scene \"" + std::string(name) + "\" does not exist");
+    return nullptr;
+  }
+  if (mode == LoadSceneMode::Single && Time::InFrame()) {
+    // Replacing every scene at once from inside a hook would free the caller under its feet.
+    Log::Error("LoadScene(\"" + std::string(name) + "\") in single mode during a frame: use LoadSceneAsync");
     return nullptr;
   }
   auto parsed = ReadAndParse(std::string(name));

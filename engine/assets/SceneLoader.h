@@ -58,6 +58,7 @@ class SceneLoader {
   static bool Exists(std::string_view name);
 
   // Loads at once; nullptr and an error line when the name is unknown or the file is damaged.
+  // Single mode is refused during a frame (it would free the calling object): use LoadSceneAsync.
   Scene* LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   // nullptr (and an error line) when no scene has that name.
   std::shared_ptr<SceneOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);

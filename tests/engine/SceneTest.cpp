@@ -150,6 +150,33 @@ TEST_F(SceneTest, UnknownSceneNamesAreRefusedWithAnError) {
   EXPECT_TRUE(engine::World::Current().LoadedScenes().empty());
 }
 
+// Asks for the race scene from inside its own Update, as a careless game script might.
+class SceneSwitcher : public engine::Component {
+ public:
+  void Update() override {
+    if (done) return;
+    done = true;
+    loaded = SceneLoader::Current().LoadScene("Game");
+    additive = SceneLoader::Current().LoadScene("Extra", LoadSceneMode::Additive);
+  }
+  bool done = false;
+  engine::Scene* loaded = nullptr;
+  engine::Scene* additive = nullptr;
+};
+
+TEST_F(SceneTest, ASingleLoadAskedForDuringAFrameIsRefusedInsteadOfFreeingTheCaller) {
+  Scenes().LoadScene("Boot");
+  Ref<SceneSwitcher> switcher(GameObject::Create("Switcher")->AddComponent<SceneSwitcher>());
+  engine::LogRecorder log;
+  RunFrame();
+  ASSERT_TRUE(switcher) << "the caller is still alive";
+  EXPECT_EQ(switcher->loaded, nullptr);
+  EXPECT_THAT(log.Texts(engine::LogLevel::Error),
+              ElementsAre("LoadScene(\"Game\") in single mode during a frame: use LoadSceneAsync"));
+  EXPECT_NE(switcher->additive, nullptr) << "an additive load frees nothing and goes ahead";
+  EXPECT_THAT(SceneNames(), ElementsAre("Boot", "Extra"));
+}
+
 TEST_F(SceneTest, ADamagedSceneLeavesTheLoadedScenesAsTheyWere) {
   ASSERT_NE(Scenes().LoadScene("Game"), nullptr);
   Ref<GameObject> race = engine::World::Current().FindScene("Game")->FindRoot("Race");
