@@ -1,7 +1,6 @@
 #include "tables/LocalBean.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -27,47 +26,12 @@ int LocalBean::readFromBytes(const std::shared_ptr<const Bytes>& raws, int start
   return good && !m_pastEnd ? m_position : -1;
 }
 
-void LocalBean::markPastEnd() {
-  m_position = m_size;
-  m_pastEnd = true;
-}
-
-const std::uint8_t* LocalBean::take(int width) {
-  if (m_size - m_position < width) {
-    markPastEnd();
-    return nullptr;
-  }
-  const std::uint8_t* at = m_data + m_position;
-  m_position += width;
-  return at;
-}
-
-std::uint64_t LocalBean::readBigEndian(int width) {
-  const std::uint8_t* at = take(width);
-  if (!at) return 0;
-  std::uint64_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | at[i];
-  return value;
-}
-
 void LocalBean::readBytes(std::uint8_t* datas, int buffLength) {
   if (buffLength < 1) return;
   const std::uint8_t* at = take(buffLength);
   if (at) std::memcpy(datas, at, static_cast<std::size_t>(buffLength));
   else std::memset(datas, 0, static_cast<std::size_t>(buffLength));
 }
-
-std::int16_t LocalBean::readShort() { return static_cast<std::int16_t>(readBigEndian(2)); }
-
-bool LocalBean::readBool() { return readShort() == 1; }
-
-std::int32_t LocalBean::readInt() { return static_cast<std::int32_t>(readBigEndian(4)); }
-
-std::int64_t LocalBean::readLong() { return static_cast<std::int64_t>(readBigEndian(8)); }
-
-float LocalBean::readFloat() { return std::bit_cast<float>(static_cast<std::uint32_t>(readBigEndian(4))); }
-
-double LocalBean::readDouble() { return std::bit_cast<double>(readBigEndian(8)); }
 
 LocalBean::DateTime LocalBean::readDate() {
   const int at = m_position;
@@ -83,13 +47,20 @@ LocalBean::DateTime LocalBean::readDate() {
 }
 
 std::string LocalBean::readLocalString() {
+  std::string text;
+  readLocalString(text);
+  return text;
+}
+
+void LocalBean::readLocalString(std::string& into) {
+  into.clear();
   const int at = m_position;
   const int length = readShort();
-  if (m_pastEnd) return {};  // the length field itself is cut off; the model reports the record
+  if (m_pastEnd) return;  // the length field itself is cut off; the model reports the record
   if (length < 2) {
     engine::Log::Info("get string ecode error length " + std::to_string(length) + " at byte " +
                       std::to_string(at) + " is below 2");
-    return {};
+    return;
   }
   const int textBytes = length - 2;
   const std::uint8_t* text = take(textBytes);
@@ -97,7 +68,7 @@ std::string LocalBean::readLocalString() {
     engine::Log::Info("get string ecode error " + std::to_string(textBytes) + " bytes of text at byte " +
                       std::to_string(at + 2) + " run past the end of the data (" + std::to_string(m_size) +
                       " bytes)");
-    return {};
+    return;
   }
-  return Utf8::Decode(text, static_cast<std::size_t>(textBytes));
+  Utf8::DecodeInto(into, text, static_cast<std::size_t>(textBytes));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -51,18 +52,21 @@ class LocalBean : public BeanBuilder {
   // Copies `buffLength` bytes to `datas`; past the end of the data it copies nothing and
   // zero-fills `datas` instead.
   void readBytes(std::uint8_t* datas, int buffLength);
-  std::int16_t readShort();
+  // The fixed-width reads are inline: a row calls them once per column.
+  std::int16_t readShort() { return static_cast<std::int16_t>(readBigEndian(2)); }
   // Stored as a 16-bit integer; true exactly when it is 1.
-  bool readBool();
-  std::int32_t readInt();
-  std::int64_t readLong();
+  bool readBool() { return readShort() == 1; }
+  std::int32_t readInt() { return static_cast<std::int32_t>(readBigEndian(4)); }
+  std::int64_t readLong() { return static_cast<std::int64_t>(readBigEndian(8)); }
   // A value outside the years 1 to 9999 is no date: logged, and read as 1970-01-01.
   DateTime readDate();
-  float readFloat();
-  double readDouble();
+  float readFloat() { return std::bit_cast<float>(static_cast<std::uint32_t>(readBigEndian(4))); }
+  double readDouble() { return std::bit_cast<double>(readBigEndian(8)); }
   // A 16-bit length that counts itself, then UTF-8 text. A damaged string reads as empty with an
   // information line in the log; reading goes on with the next column.
   std::string readLocalString();
+  // The same read straight into a row's column, sparing the temporary.
+  void readLocalString(std::string& into);
   std::string readCommonString() { return readLocalString(); }
   std::string toCommonString(const std::string& key) const { return key; }
 
@@ -70,9 +74,26 @@ class LocalBean : public BeanBuilder {
 
  private:
   // The next `width` bytes, or nullptr (and the position moved to the end) when they run past it.
-  const std::uint8_t* take(int width);
-  std::uint64_t readBigEndian(int width);
-  void markPastEnd();
+  const std::uint8_t* take(int width) {
+    if (m_size - m_position < width) {
+      markPastEnd();
+      return nullptr;
+    }
+    const std::uint8_t* at = m_data + m_position;
+    m_position += width;
+    return at;
+  }
+  std::uint64_t readBigEndian(int width) {
+    const std::uint8_t* at = take(width);
+    if (!at) return 0;
+    std::uint64_t value = 0;
+    for (int i = 0; i < width; ++i) value = (value << 8) | at[i];
+    return value;
+  }
+  void markPastEnd() {
+    m_position = m_size;
+    m_pastEnd = true;
+  }
 
   std::shared_ptr<const Bytes> m_raws;
   // Cached from m_raws so that column reads need no indirection.

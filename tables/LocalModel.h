@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "engine/log/Log.h"
 #include "tables/BeanBuilder.h"
 #include "tables/LocalBean.h"
+#include "tables/RowIndex.h"
 
 // A loaded table: its rows in file order and, by key, the last row with each key. Rows never
 // change after loading. A model implementation binds the row class and key column and calls
@@ -25,7 +25,7 @@ class LocalModel {
 
  public:
   virtual ~LocalModel() = default;
-  // beansMap points into beans.
+  // The index holds positions in beans.
   LocalModel(const LocalModel&) = delete;
   LocalModel& operator=(const LocalModel&) = delete;
 
@@ -38,8 +38,8 @@ class LocalModel {
 
   // The row stored under `key`, or nullptr with a warning naming the model and the key.
   const T* GetElementById(const Key& key) const {
-    auto found = m_beansMap.find(key);
-    if (found != m_beansMap.end()) return found->second;
+    const std::uint32_t row = m_beansIndex.Find(key);
+    if (row != RowIndex<Key>::kNone) return &m_beans[row];
     engine::Log::Warning(m_modelName + " find element Error key = " + KeyText(key));
     return nullptr;
   }
@@ -53,8 +53,10 @@ class LocalModel {
   virtual Key GetBeanKey(const T& bean) const = 0;
 
   virtual void ArrangeElements() {
-    m_beansMap.reserve(m_beans.size());
-    for (const T& bean : m_beans) m_beansMap.insert_or_assign(GetBeanKey(bean), &bean);
+    // Built once over the finished rows, in file order, so the later row of a key wins.
+    m_beansIndex.Reset(m_beans.size());
+    for (std::size_t row = 0; row < m_beans.size(); ++row)
+      m_beansIndex.Insert(GetBeanKey(m_beans[row]), static_cast<std::uint32_t>(row));
   }
 
   std::string GetDbFileName(std::string_view filename) const { return "LocalModel/" + std::string(filename); }
@@ -118,7 +120,7 @@ class LocalModel {
   }
 
   std::vector<T> m_beans;
-  std::unordered_map<Key, const T*> m_beansMap;
+  RowIndex<Key> m_beansIndex;
 
  private:
   static std::string KeyText(const Key& key) {

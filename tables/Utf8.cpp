@@ -1,8 +1,24 @@
 #include "tables/Utf8.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Where the run of ASCII bytes starting at `i` ends; names are mostly ASCII, so this checks
+// eight bytes per step.
+std::size_t SkipAscii(const std::uint8_t* s, std::size_t size, std::size_t i) {
+  while (size - i >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & kHighBits) break;
+    i += 8;
+  }
+  while (i < size && s[i] < 0x80) ++i;
+  return i;
+}
 
 // Length of the well-formed sequence at `i`, or 0 with `subpart` set to how many bytes form the
 // maximal subpart that one replacement character stands for.
@@ -38,11 +54,23 @@ std::size_t SequenceAt(const std::uint8_t* s, std::size_t size, std::size_t i, s
 }  // namespace
 
 std::string Utf8::Decode(const std::uint8_t* bytes, std::size_t size) {
+  std::string text;
+  DecodeInto(text, bytes, size);
+  return text;
+}
+
+void Utf8::DecodeInto(std::string& text, const std::uint8_t* bytes, std::size_t size) {
   const std::string_view all(reinterpret_cast<const char*>(bytes), size);
   // Tables hold valid text nearly always: check it in one pass and copy it in one piece.
   std::size_t i = FirstInvalid(all);
-  if (i == size) return std::string(all);
-  std::string text(all.substr(0, i));
+  if (i == size) {
+    text.assign(all);
+    return;
+  }
+  // One reservation: each byte left is at worst replaced by the three bytes of U+FFFD.
+  text.clear();
+  text.reserve(i + 3 * (size - i));
+  text.append(all.substr(0, i));
   while (i < size) {
     std::size_t subpart = 1;
     const std::size_t length = SequenceAt(bytes, size, i, subpart);
@@ -54,23 +82,29 @@ std::string Utf8::Decode(const std::uint8_t* bytes, std::size_t size) {
       i += subpart;
     }
   }
-  return text;
 }
 
 std::size_t Utf8::FirstInvalid(std::string_view text) {
   const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t size = text.size();
   std::size_t i = 0;
-  while (i < text.size()) {
-    if (s[i] < 0x80) {
-      ++i;
+  while (i < size) {
+    const std::uint8_t lead = s[i];
+    if (lead < 0x80) {
+      i = SkipAscii(s, size, i);
+      continue;
+    }
+    // Accented Latin, Greek and Cyrillic letters are two bytes: settle them without the general case.
+    if (lead >= 0xC2 && lead <= 0xDF && size - i >= 2 && (s[i + 1] & 0xC0) == 0x80) {
+      i += 2;
       continue;
     }
     std::size_t subpart = 1;
-    const std::size_t length = SequenceAt(s, text.size(), i, subpart);
+    const std::size_t length = SequenceAt(s, size, i, subpart);
     if (length == 0) return i;
     i += length;
   }
-  return text.size();
+  return size;
 }
 
 bool Utf8::IsValid(std::string_view text) { return FirstInvalid(text) == text.size(); }

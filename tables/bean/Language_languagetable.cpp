@@ -6,18 +6,18 @@ std::unique_ptr<LocalBean> Language_languagetable::createBean() const { return s
 
 bool Language_languagetable::readImpl() {
   id = readInt();
-  notes = readLocalString();
-  english = readLocalString();
-  spanish = readLocalString();
-  chinesesimplified = readLocalString();
-  chinesetraditional = readLocalString();
-  japanese = readLocalString();
-  french = readLocalString();
-  german = readLocalString();
-  italian = readLocalString();
-  dutch = readLocalString();
-  russian = readLocalString();
-  arabic = readLocalString();
-  korean = readLocalString();
+  readLocalString(notes);
+  readLocalString(english);
+  readLocalString(spanish);
+  readLocalString(chinesesimplified);
+  readLocalString(chinesetraditional);
+  readLocalString(japanese);
+  readLocalString(french);
+  readLocalString(german);
+  readLocalString(italian);
+  readLocalString(dutch);
+  readLocalString(russian);
+  readLocalString(arabic);
+  readLocalString(korean);
   return true;
 }

@@ -6,8 +6,8 @@ std::unique_ptr<LocalBean> Levels_table::createBean() const { return std::make_u
 
 bool Levels_table::readImpl() {
   id = readInt();
-  notes = readLocalString();
-  levelName = readLocalString();
+  readLocalString(notes);
+  readLocalString(levelName);
   titleName = readInt();
   isShow = readInt();
   return true;

@@ -5,7 +5,7 @@ std::string LocalString_LocalString::GetFilename() const { return std::string(da
 std::unique_ptr<LocalBean> LocalString_LocalString::createBean() const { return std::make_unique<LocalString_LocalString>(); }
 
 bool LocalString_LocalString::readImpl() {
-  id = readLocalString();
-  keys = readLocalString();
+  readLocalString(id);
+  readLocalString(keys);
   return true;
 }

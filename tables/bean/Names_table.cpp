@@ -6,6 +6,6 @@ std::unique_ptr<LocalBean> Names_table::createBean() const { return std::make_un
 
 bool Names_table::readImpl() {
   id = readInt();
-  name = readLocalString();
+  readLocalString(name);
   return true;
 }
