@@ -99,12 +99,8 @@ void GlyphAtlas::LayOut(std::string_view utf8, float horizontalAlign, Layout& ou
   out.lineHeight = m_metrics.ascent + m_metrics.descent + m_metrics.lineGap;
   const float size = static_cast<float>(m_pixelSize);
 
-  struct Line {
-    std::size_t firstGlyph;
-    std::size_t firstStop;
-    float width;
-  };
-  std::vector<Line> lines{{0, 0, 0.0f}};
+  std::vector<Line>& lines = m_lines;
+  lines.assign(1, Line{0, 0, 0.0f});
   float penX = 0.0f;
   float lineTop = 0.0f;
   Font::GlyphRef previous{-1, 0};

@@ -56,6 +56,12 @@ class GlyphAtlas {
   std::size_t GlyphCount() const { return m_glyphs.size(); }
 
  private:
+  struct Line {
+    std::size_t firstGlyph;
+    std::size_t firstStop;
+    float width;
+  };
+
   bool Place(int width, int height, int& x, int& y);
   void Grow();
 
@@ -71,6 +77,7 @@ class GlyphAtlas {
   int m_shelfHeight = 0;
   unsigned int m_texture = 0;
   bool m_dirty = true;
+  std::vector<Line> m_lines;  // LayOut's scratch, kept so that laying out text every frame allocates nothing
 };
 
 }  // namespace engine

@@ -29,8 +29,8 @@ void CollectFrom(const Scene& scene, std::vector<UiRoot*>& out) {
   for (const auto& root : scene.Roots())
     root->ForEachInTree(
         [&](GameObject& object) {
-          for (UiRoot* ui : object.GetComponents<UiRoot>())
-            if (ui->IsActiveAndEnabled()) out.push_back(ui);
+          for (const auto& component : object.Components())
+            if (auto* ui = dynamic_cast<UiRoot*>(component.get()); ui && ui->IsActiveAndEnabled()) out.push_back(ui);
         },
         false);
 }
@@ -68,7 +68,10 @@ void UiRoot::CollectInDrawOrder(World& world, std::vector<UiRoot*>& out) {
   out.clear();
   for (Scene* scene : world.LoadedScenes()) CollectFrom(*scene, out);
   CollectFrom(world.DontDestroyOnLoadScene(), out);
-  std::stable_sort(out.begin(), out.end(), [](const UiRoot* a, const UiRoot* b) { return a->m_sortOrder < b->m_sortOrder; });
+  // A stable insertion sort: std::stable_sort takes a buffer from the heap on every call, and
+  // there are only a few canvases, usually in order already.
+  const auto bySortOrder = [](const UiRoot* a, const UiRoot* b) { return a->m_sortOrder < b->m_sortOrder; };
+  for (auto it = out.begin(); it != out.end(); ++it) std::rotate(std::upper_bound(out.begin(), it, *it, bySortOrder), it, it + 1);
 }
 
 }  // namespace engine
