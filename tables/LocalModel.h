@@ -55,8 +55,13 @@ class LocalModel {
   virtual void ArrangeElements() {
     // Built once over the finished rows, in file order, so the later row of a key wins.
     m_beansIndex.Reset(m_beans.size());
-    for (std::size_t row = 0; row < m_beans.size(); ++row)
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t row = 0; row < m_beans.size(); ++row) {
+      // A number key is cheap to get twice; a text key would be copied again.
+      if constexpr (std::is_arithmetic_v<Key>)
+        if (row + kAhead < m_beans.size()) m_beansIndex.Prefetch(GetBeanKey(m_beans[row + kAhead]));
       m_beansIndex.Insert(GetBeanKey(m_beans[row]), static_cast<std::uint32_t>(row));
+    }
   }
 
   std::string GetDbFileName(std::string_view filename) const { return "LocalModel/" + std::string(filename); }

@@ -36,6 +36,12 @@ class RowIndex {
     slot.row = row;
   }
 
+  // Starts loading the slot of `key` into the cache; a big table's slots are far apart, and
+  // inserting rows in order would otherwise wait on memory at every row.
+  void Prefetch(const Key& key) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[Home(key)], 1);
+  }
+
   // The row stored under `key`, or kNone.
   std::uint32_t Find(const Key& key) const {
     if (m_slots.empty()) return kNone;
@@ -52,12 +58,16 @@ class RowIndex {
 
   // The slot holding `key`, or the empty slot where it belongs.
   std::size_t Probe(const Key& key) const {
-    // Fibonacci hashing spreads std::hash's identity for integers over the high bits.
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = static_cast<std::size_t>((static_cast<std::uint64_t>(std::hash<Key>{}(key)) *
-                                               0x9E3779B97F4A7C15ull) >> m_shift);
+    std::size_t at = Home(key);
     while (m_slots[at].row != kNone && !(m_slots[at].key == key)) at = (at + 1) & mask;
     return at;
+  }
+
+  // Fibonacci hashing spreads std::hash's identity for integers over the high bits.
+  std::size_t Home(const Key& key) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(std::hash<Key>{}(key)) * 0x9E3779B97F4A7C15ull) >>
+                                    m_shift);
   }
 
   void Grow() {
