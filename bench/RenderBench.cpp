@@ -84,6 +84,8 @@ void RunFrame(engine::Engine& engine, engine::SdlPlatform& platform, Samples* sa
 }
 
 void Report(benchmark::State& state, const Samples& samples) {
+  // Counted first: the percentiles and the counters below allocate themselves.
+  const std::uint64_t allocations = AllocationCount() - samples.allocationsAtStart;
   auto ms = [](double seconds) { return seconds * 1000.0; };
   state.counters["sim_median_ms"] = ms(Percentile(samples.simulation, 0.5));
   state.counters["sim_p99_ms"] = ms(Percentile(samples.simulation, 0.99));
@@ -93,7 +95,7 @@ void Report(benchmark::State& state, const Samples& samples) {
   state.counters["present_p99_ms"] = ms(Percentile(samples.presenting, 0.99));
   // The sample vectors were reserved up front, so these are the engine's and the renderer's.
   state.counters["allocs_per_frame"] =
-      samples.frames ? static_cast<double>(AllocationCount() - samples.allocationsAtStart) / static_cast<double>(samples.frames) : 0.0;
+      samples.frames ? static_cast<double>(allocations) / static_cast<double>(samples.frames) : 0.0;
 }
 
 void BM_LoginScreen(benchmark::State& state) {
