@@ -1,5 +1,7 @@
 #include "tables/Utf8.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -7,14 +9,22 @@ namespace {
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-// Where the run of ASCII bytes starting at `i` ends; names are mostly ASCII, so this checks
-// eight bytes per step.
+// Where the run of ASCII bytes starting at `i` (below `size`) ends. Names are mostly ASCII, so
+// this checks eight bytes per step; the last step reads the final eight bytes, overlapping bytes
+// already checked, and ignores those before `i`.
 std::size_t SkipAscii(const std::uint8_t* s, std::size_t size, std::size_t i) {
-  while (size - i >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s + i, 8);
-    if (word & kHighBits) break;
-    i += 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (size >= 8) {
+      for (;;) {
+        const std::size_t at = std::min(i, size - 8);
+        std::uint64_t word;
+        std::memcpy(&word, s + at, 8);
+        const std::uint64_t high = word & kHighBits & (~std::uint64_t{0} << ((i - at) * 8));
+        if (high) return at + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+        if (at + 8 >= size) return size;
+        i = at + 8;
+      }
+    }
   }
   while (i < size && s[i] < 0x80) ++i;
   return i;

@@ -89,4 +89,24 @@ TEST(Utf8, ReplacesEachMaximalSubpartOnce) {
   EXPECT_EQ(Utf8::FirstInvalid("ab\xC3"), 2u);
 }
 
+// Long ASCII runs are checked a word at a time: a non-ASCII byte must be found at every offset
+// and every text length, including inside the overlapping last word.
+TEST(Utf8, FindsNonAsciiAtEveryOffsetOfLongText) {
+  const std::string R = "\xEF\xBF\xBD";
+  for (std::size_t size = 1; size <= 40; ++size)
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string text(size, 'a');
+      text[at] = '\x80';
+      ASSERT_EQ(Utf8::FirstInvalid(text), at) << size << " " << at;
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+      ASSERT_EQ(Utf8::Decode(bytes, size), std::string(at, 'a') + R + std::string(size - at - 1, 'a'));
+      if (at + 1 < size) {
+        text[at] = '\xC3';
+        text[at + 1] = '\xA9';
+        ASSERT_EQ(Utf8::FirstInvalid(text), size) << size << " " << at;
+        ASSERT_EQ(Utf8::Decode(bytes, size), text);
+      }
+    }
+}
+
 }  // namespace
