@@ -151,8 +151,9 @@ void SceneDrawer::Collect(World& world) {
         m_light = light;
     }
   };
-  for (Scene* scene : world.LoadedScenes())
-    for (const auto& root : scene->Roots()) root->ForEachInTree(visit, false);
+  world.ForEachLoadedScene([&](const Scene& scene) {
+    for (const auto& root : scene.Roots()) root->ForEachInTree(visit, false);
+  });
   for (const auto& root : world.DontDestroyOnLoadScene().Roots()) root->ForEachInTree(visit, false);
 }
 

@@ -31,6 +31,12 @@ class World {
   void SetActiveScene(Scene* scene) { m_activeScene = scene; }
   Scene* FindScene(std::string_view name) const;
   std::vector<Scene*> LoadedScenes() const;  // without the DontDestroyOnLoad scene
+  // The same scenes without building a list, for per-frame walks.
+  template <class F>
+  void ForEachLoadedScene(F&& visit) const {
+    for (const auto& scene : m_scenes)
+      if (scene.get() != m_dontDestroyScene) visit(*scene);
+  }
   Scene& DontDestroyOnLoadScene() { return *m_dontDestroyScene; }
   // Takes the scene out of the loaded ones at once and destroys its objects, also those their
   // hooks make in it meanwhile; asked for by a hook during a walk over objects, the destruction

@@ -66,7 +66,7 @@ UiPlacement UiRoot::DefaultCanvasPlacement(int screenWidth, int screenHeight) {
 
 void UiRoot::CollectInDrawOrder(World& world, std::vector<UiRoot*>& out) {
   out.clear();
-  for (Scene* scene : world.LoadedScenes()) CollectFrom(*scene, out);
+  world.ForEachLoadedScene([&](const Scene& scene) { CollectFrom(scene, out); });
   CollectFrom(world.DontDestroyOnLoadScene(), out);
   // A stable insertion sort: std::stable_sort takes a buffer from the heap on every call, and
   // there are only a few canvases, usually in order already.
