@@ -30,8 +30,17 @@ std::string ErrnoText() { return std::strerror(errno); }
 // by the pid; O_EXCL settles any leftover collision.
 std::string TempPathFor(const std::string& target, int attempt) {
   static unsigned counter = 0;
-  return target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
-         (attempt > 0 ? "-" + std::to_string(attempt) : "");
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "literal" + std::string.
+  std::string path = target;
+  path += ".part-";
+  path += std::to_string(::getpid());
+  path += '-';
+  path += std::to_string(++counter);
+  if (attempt > 0) {
+    path += '-';
+    path += std::to_string(attempt);
+  }
+  return path;
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {

@@ -74,8 +74,8 @@ TEST(Tablec, EveryShippedTableRoundTripsAndMatchesTheBuiltResource) {
 
 TEST(Tablec, EveryKindRoundTripsExactly) {
   TempFolder folder;
-  const std::string longText = "a" + [] {
-    std::string s;
+  const std::string longText = [] {
+    std::string s = "a";
     for (int i = 0; i < 16382; ++i) s += "\xC3\xA9";  // 32765 bytes of UTF-8 in all: the longest string
     return s;
   }();
