@@ -1,7 +1,5 @@
 #include "engine/assets/Resources.h"
 
-#include <chrono>
-
 #include "engine/app/Engine.h"
 #include "engine/assets/ResourceRoots.h"
 #include "engine/assets/TextAsset.h"
@@ -92,9 +90,7 @@ void Resources::Poll() {
     // Asked for earlier in this frame (by a frame service): never done in the frame it began.
     if (request->m_askedInFrame == m_engine.GetClock().frameCount) continue;
     if (request->m_future.valid()) {
-      // Seeded runs take the result at this poll whatever the thread timing, to replay exactly.
-      if (!m_engine.DeterministicHandOff() &&
-          request->m_future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      if (!m_engine.CanHandOver(request->m_future)) {
         request->SetProgress(0.5f);
         continue;
       }

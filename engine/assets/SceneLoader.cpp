@@ -1,7 +1,5 @@
 #include "engine/assets/SceneLoader.h"
 
-#include <chrono>
-
 #include "engine/app/Engine.h"
 #include "engine/assets/ResourceRoots.h"
 #include "engine/assets/TextAsset.h"
@@ -140,8 +138,7 @@ void SceneLoader::Poll() {
     if (op->m_askedInFrame == m_engine.GetClock().frameCount) continue;
     switch (op->m_stage) {
       case SceneOperation::Stage::Reading:
-        if (!m_engine.DeterministicHandOff() &&
-            op->m_future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (!m_engine.CanHandOver(op->m_future)) {
           op->SetProgress(0.5f);
           continue;
         }
