@@ -14,6 +14,7 @@
 #include "framework/StateManager.h"
 #include "framework/UIPool.h"
 #include "framework/ViewModuleManager.h"
+#include "analytics/AnalyticsComponents.h"
 #include "riders/RiderComponents.h"
 #include "tables/LocalModelManager.h"
 
@@ -36,4 +37,6 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<HttpManager>("HttpManager");
   // Riders.
   RegisterRiderComponents();
+  // Analytics bridge.
+  RegisterAnalyticsComponents();
 }
