@@ -15,6 +15,7 @@
 #include "framework/UIPool.h"
 #include "framework/ViewModuleManager.h"
 #include "analytics/AnalyticsComponents.h"
+#include "race/RaceComponents.h"
 #include "riders/RiderComponents.h"
 #include "tables/LocalModelManager.h"
 
@@ -35,7 +36,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<SceneManager>("SceneManager");
   ComponentRegistry::Register<SoundManager>("SoundManager");
   ComponentRegistry::Register<HttpManager>("HttpManager");
-  // Riders.
+  // Race and riders.
+  RegisterRaceComponents();
   RegisterRiderComponents();
   // Analytics bridge.
   RegisterAnalyticsComponents();
