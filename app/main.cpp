@@ -11,7 +11,7 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "framework/GameComponents.h"
+#include "game/GameRegistration.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   }
 
   engine::Engine engine(engine::EngineSettings{.seed = options.seed});
-  RegisterGameComponents();
+  RegisterGame();
   PointerSteering::Register();  // the EngineDemo scene's walker
   if (!engine::SceneLoader::Current().LoadScene(options.scene)) return EXIT_FAILURE;
 

@@ -26,7 +26,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ProceduralMesh.h"
 #include "engine/scene/GameObject.h"
-#include "framework/GameComponents.h"
+#include "game/GameRegistration.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ void BM_LoginScreen(benchmark::State& state) {
   std::filesystem::create_directories(prefs);
   engine::PlayerPrefs::SetStorageDirectory(prefs.string());
   engine::Engine engine;
-  RegisterGameComponents();
+  RegisterGame();
   auto platform = OpenWindow();
   if (!platform || !engine::SceneLoader::Current().LoadScene("Boot")) {
     state.SkipWithError("no offscreen window or no boot scene");

@@ -5,12 +5,6 @@
 #include "engine/log/Log.h"
 #include "engine/serialize/FieldVisitor.h"
 #include "engine/time/Time.h"
-#include "framework/LevelDataModule.h"
-#include "framework/LevelState.h"
-#include "framework/LoadingLevelState.h"
-#include "framework/PlayerDataModule.h"
-#include "screens/LoadingViewModule.h"
-#include "screens/LoginViewModule.h"
 
 void GameApp::Describe(engine::FieldVisitor& v) {
   v("m_event", m_event);
@@ -52,8 +46,7 @@ void GameApp::RegisterAllDataModules(DataModuleManager* datas) {
     engine::Log::Error("GameApp: the boot scene gives no data module manager");
     return;
   }
-  datas->RegisterDataModule(std::make_shared<PlayerDataModule>());
-  datas->RegisterDataModule(std::make_shared<LevelDataModule>());
+  for (const auto& make : ms_registry.DataModules()) datas->RegisterDataModule(make());
 }
 
 void GameApp::RegisterAllViewModules(ViewModuleManager* views) {
@@ -61,10 +54,9 @@ void GameApp::RegisterAllViewModules(ViewModuleManager* views) {
     engine::Log::Error("GameApp: the boot scene gives no screen manager");
     return;
   }
-  // Registration order is the screens' tick order. The match, race HUD and result screens join
-  // here, in this order, as they are built: login, match, loading, race HUD, win, fail.
-  views->RegisterViewModule(std::make_shared<ViewModuleData>(std::make_shared<LoginViewModule>()));
-  views->RegisterViewModule(std::make_shared<ViewModuleData>(std::make_shared<LoadingViewModule>()));
+  // Registration order is the screens' tick order.
+  for (const auto& make : ms_registry.ViewModules())
+    views->RegisterViewModule(std::make_shared<ViewModuleData>(make()));
 }
 
 void GameApp::RegisterAllStates(StateManager* states) {
@@ -72,8 +64,7 @@ void GameApp::RegisterAllStates(StateManager* states) {
     engine::Log::Error("GameApp: the boot scene gives no state machine");
     return;
   }
-  states->RegisterState(std::make_shared<LoadingLevelState>());
-  states->RegisterState(std::make_shared<LevelState>());
+  for (const auto& make : ms_registry.States()) states->RegisterState(make());
 }
 
 void GameApp::OnUpdate() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <utility>
+
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "framework/AppRegistry.h"
 #include "framework/CoroutineManager.h"
 #include "framework/DataModuleManager.h"
 #include "framework/EventSystemManager.h"
@@ -14,11 +17,15 @@
 #include "tables/LocalModelManager.h"
 
 // The application root: holds the ten service managers that the boot scene links to it,
-// publishes them through process-wide accessors, registers the data modules, screens and states,
-// and runs the per-frame tick of the services that have per-frame work.
+// publishes them through process-wide accessors, registers the data modules, screens and states
+// that the game handed over (SetRegistry), and runs the per-frame tick of the services that have per-frame work.
 class GameApp final : public engine::Component {
  public:
   void Describe(engine::FieldVisitor& v) override;
+
+  // The game's data modules, screens and states, registered by every later StartUp. The program
+  // sets them once, before it loads the boot scene; a second call replaces the first.
+  static void SetRegistry(AppRegistry registry) { ms_registry = std::move(registry); }
 
   // Publishes the managers and registers everything; the boot component calls it once.
   void StartUp();
@@ -68,4 +75,5 @@ class GameApp final : public engine::Component {
   inline static engine::Ref<SceneManager> ms_scene;
   inline static engine::Ref<SoundManager> ms_sound;
   inline static engine::Ref<HttpManager> ms_http;
+  inline static AppRegistry ms_registry;
 };

@@ -4,7 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/FieldVisitor.h"
 #include "framework/FrameworkExpand.h"
-#include "screens/LoadingViewModule.h"
+#include "framework/LoadingType.h"
 
 void GameLauncher::Describe(engine::FieldVisitor& v) { v("m_gameApp", m_gameApp); }
 
@@ -19,7 +19,7 @@ void GameLauncher::Awake() {
 
 void GameLauncher::Start() {
   // The curtain starts closed over the screen and stands still until the race scene is there.
-  FrameworkExpand::OpenView(GameApp::UI(), ViewName::LoadingViewModule, LoadingViewModule::LoadingType::Opened,
+  FrameworkExpand::OpenView(GameApp::UI(), ViewName::LoadingViewModule, LoadingType::Opened,
                             UILayers::Second);
   FrameworkExpand::ActiveState(GameApp::State(), StateName::LoadingLevelState);
 }

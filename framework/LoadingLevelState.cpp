@@ -2,7 +2,7 @@
 
 #include "framework/FrameworkExpand.h"
 #include "framework/GameApp.h"
-#include "screens/LoadingViewModule.h"
+#include "framework/ILoadingView.h"
 
 void LoadingLevelState::OnEnter() {
   if (SceneManager* scenes = GameApp::Scene())
@@ -13,9 +13,9 @@ void LoadingLevelState::OnEnter() {
 void LoadingLevelState::OnExit() { FrameworkExpand::CloseView(GameApp::UI(), ViewName::LoadingViewModule); }
 
 void LoadingLevelState::OnSceneLoadingFinishe(const std::string&) {
-  auto* curtain = FrameworkExpand::GetViewModule<LoadingViewModule>(GameApp::UI(), ViewName::LoadingViewModule);
+  auto* curtain = FrameworkExpand::GetViewModule<ILoadingView>(GameApp::UI(), ViewName::LoadingViewModule);
   if (!curtain) return;
-  curtain->Play(LoadingViewModule::LoadingType::Opened, [this] { OnLoadingFinished(); }, true);
+  curtain->Play(LoadingType::Opened, [this] { OnLoadingFinished(); }, true);
 }
 
 void LoadingLevelState::OnLoadingFinished() {

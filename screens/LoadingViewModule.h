@@ -1,25 +1,23 @@
 #pragma once
 
 #include <any>
-#include <cstdint>
 #include <functional>
 
 #include "engine/core/Ref.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
+#include "framework/ILoadingView.h"
 #include "framework/IViewModule.h"
+#include "framework/LoadingType.h"
 #include "framework/ViewName.h"
 
 // The loading curtain: an upper and a lower half ("Up" and "Down", image widgets) that meet in
 // the middle (closed) or slide apart vertically (open), optionally fading. Opening the screen
 // places the start pose of a motion; Play runs it, with a callback when it ends.
-class LoadingViewModule final : public IViewModule {
+class LoadingViewModule final : public IViewModule, public ILoadingView {
  public:
-  enum class LoadingType : std::int32_t {
-    Null = 0,    // no motion
-    Closed = 1,  // closing: the halves come together
-    Opened = 2,  // opening: the halves move apart
-  };
+  // Kept under the curtain's name too; the enumeration lives beside the screen names.
+  using LoadingType = ::LoadingType;
 
   int GetName() const override { return static_cast<int>(ViewName::LoadingViewModule); }
   engine::GameObject* OnCreate() override;
@@ -35,7 +33,7 @@ class LoadingViewModule final : public IViewModule {
 
   // Starts the motion `type` and stores `finished` for its end (the other direction's callback
   // is left as it was). Null changes only the fading flag.
-  void Play(LoadingType type, std::function<void()> finished, bool isFading);
+  void Play(LoadingType type, std::function<void()> finished, bool isFading) override;
 
   LoadingType CurrentLoadingType() const { return m_loadingType; }
 

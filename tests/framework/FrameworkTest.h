@@ -20,7 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "framework/GameApp.h"
-#include "framework/GameComponents.h"
+#include "game/GameRegistration.h"
 
 // A test of the application framework: a fresh engine of its own, a temporary folder searched
 // before the shipped resources (so the real screen templates and tables are found, and the test
@@ -31,7 +31,7 @@ class FrameworkTest : public ::testing::Test {
     engine::ResourceRoots::ResetToDefaults();
     engine::ResourceRoots::Prepend(m_root);
     engine::PlayerPrefs::SetStorageDirectory(m_root / "prefs");
-    RegisterGameComponents();
+    RegisterGame();
     m_engine = std::make_unique<engine::Engine>(m_settings);
   }
   ~FrameworkTest() override {

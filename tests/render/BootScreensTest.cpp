@@ -14,7 +14,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/Text.h"
-#include "framework/GameComponents.h"
+#include "game/GameRegistration.h"
 #include "tests/render/OffscreenWindow.h"
 
 namespace {
@@ -38,7 +38,7 @@ class BootScreensTest : public OffscreenWindow {
     engine::PlayerPrefs::SetStorageDirectory(m_prefsDir.string());
     engine::PlayerPrefs::DeleteAll();
     OffscreenWindow::SetUp();
-    RegisterGameComponents();
+    RegisterGame();
     ASSERT_NE(engine::SceneLoader::Current().LoadScene("Boot"), nullptr);
   }
   void TearDown() override {

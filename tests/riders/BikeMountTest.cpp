@@ -18,8 +18,8 @@
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
+#include "game/GameRegistration.h"
 #include "riders/BikeMount.h"
-#include "riders/RiderComponents.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class ForwardDriver : public engine::Component {
 class BikeMountTest : public ::testing::Test {
  protected:
   BikeMountTest() {
-    RegisterRiderComponents();
+    RegisterGame();
     auto floor = engine::GameObject::Create("Floor");
     auto* box = floor->AddComponent<engine::BoxCollider>();
     box->SetSize(glm::vec3(40.0f, 1.0f, 400.0f));

@@ -1,4 +1,4 @@
-#include "framework/GameComponents.h"
+#include "framework/FrameworkComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/CoroutineManager.h"
@@ -14,14 +14,10 @@
 #include "framework/StateManager.h"
 #include "framework/UIPool.h"
 #include "framework/ViewModuleManager.h"
-#include "analytics/AnalyticsComponents.h"
-#include "race/RaceComponents.h"
-#include "riders/RiderComponents.h"
 #include "tables/LocalModelManager.h"
 
-void RegisterGameComponents() {
+void RegisterFrameworkComponents() {
   using engine::ComponentRegistry;
-  // Application framework.
   ComponentRegistry::Register<GameLauncher>("GameLauncher");
   ComponentRegistry::Register<GameApp>("GameApp");
   ComponentRegistry::Register<EventSystemManager>("EventSystemManager");
@@ -36,9 +32,4 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<SceneManager>("SceneManager");
   ComponentRegistry::Register<SoundManager>("SoundManager");
   ComponentRegistry::Register<HttpManager>("HttpManager");
-  // Race and riders.
-  RegisterRaceComponents();
-  RegisterRiderComponents();
-  // Analytics bridge.
-  RegisterAnalyticsComponents();
 }

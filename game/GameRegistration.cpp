@@ -1,0 +1,48 @@
+#include "game/GameRegistration.h"
+
+#include "analytics/BRDAnalyticsGUI.h"
+#include "analytics/BRDAnalyticsManager.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/AppRegistry.h"
+#include "framework/FrameworkComponents.h"
+#include "framework/GameApp.h"
+#include "framework/LevelDataModule.h"
+#include "framework/LevelState.h"
+#include "framework/LoadingLevelState.h"
+#include "framework/PlayerDataModule.h"
+#include "race/MapController.h"
+#include "riders/BikeMount.h"
+#include "screens/LoadingViewModule.h"
+#include "screens/LoginViewModule.h"
+
+namespace {
+
+// Component classes of the game folders, by folder.
+void RegisterComponents() {
+  using engine::ComponentRegistry;
+  RegisterFrameworkComponents();
+  // Race.
+  ComponentRegistry::Register<MapController>("MapController");
+  // Riders.
+  ComponentRegistry::Register<BikeMount>("BikeMount");
+  // Analytics bridge.
+  ComponentRegistry::Register<BRDAnalyticsManager>("BRDAnalyticsManager");
+  ComponentRegistry::Register<BRDAnalyticsGUI>("BRDAnalyticsGUI");
+}
+
+AppRegistry ApplicationContent() {
+  AppRegistry registry;
+  registry.AddDataModule<PlayerDataModule>().AddDataModule<LevelDataModule>();
+  // Registration order is the screens' tick order. The match, race HUD and result screens join
+  // here, in this order, as they are built: login, match, loading, race HUD, win, fail.
+  registry.AddViewModule<LoginViewModule>().AddViewModule<LoadingViewModule>();
+  registry.AddState<LoadingLevelState>().AddState<LevelState>();
+  return registry;
+}
+
+}  // namespace
+
+void RegisterGame() {
+  RegisterComponents();
+  GameApp::SetRegistry(ApplicationContent());
+}

@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the race's component classes for JSON documents.
-void RegisterRaceComponents();

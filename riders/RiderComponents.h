@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the riders' component classes for JSON documents.
-void RegisterRiderComponents();
