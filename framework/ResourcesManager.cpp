@@ -19,6 +19,11 @@ void ResourcesManager::Unload(const std::vector<std::string>& paths) {
   for (const auto& path : paths) m_datas.erase(path);
 }
 
+bool ResourcesManager::IsCached(const std::string& path, const engine::AssetType& type) const {
+  const auto found = m_datas.find(path);
+  return found != m_datas.end() && found->second.count(&type) > 0;
+}
+
 void ResourcesManager::UnloadUnusedAssets() { engine::Resources::UnloadUnusedAssets(); }
 
 void ResourcesManager::OnUpdate(float deltaTime, float unscaledDeltaTime) {
@@ -26,7 +31,7 @@ void ResourcesManager::OnUpdate(float deltaTime, float unscaledDeltaTime) {
     if (agent.m_state == ResourcesAgent::State::Begin || agent.m_state == ResourcesAgent::State::Loading)
       agent.OnUpdate(deltaTime, unscaledDeltaTime);
     if (agent.m_state == ResourcesAgent::State::Complete) {
-      if (const ResourcesTask* task = agent.CurrentTask()) m_datas[task->path] = task->asset;
+      if (const ResourcesTask* task = agent.CurrentTask()) m_datas[task->path][task->assetType] = task->asset;
       agent.RemoveTask();
     }
   }
@@ -43,9 +48,11 @@ std::optional<ResourcesTask> ResourcesManager::GetNextTask() {
   while (!m_tasks.empty()) {
     ResourcesTask task = std::move(m_tasks.front());
     m_tasks.pop_front();
-    auto cached = m_datas.find(task.path);
-    if (cached == m_datas.end() || !cached->second) return task;
-    // Already cached: finish on the spot, without an agent.
+    const auto path = m_datas.find(task.path);
+    if (path == m_datas.end()) return task;
+    const auto cached = path->second.find(task.assetType);
+    if (cached == path->second.end() || !cached->second) return task;
+    // Already cached as this kind: finish on the spot, without an agent.
     task.asset = cached->second;
     if (task.onBegin) task.onBegin(task.path);
     if (task.onProgress) task.onProgress(task.path, 1.0f);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +16,9 @@
 #include "framework/ResourcesTask.h"
 
 // Assets by resource path, loaded at once or in the background by a pool of agents fed from a
-// queue, and cached by path for the manager's life (entries leave only through Unload).
+// queue, and cached by kind and path for the manager's life (entries leave only through Unload):
+// a path loaded as one kind (a template read as text) is another entry than the same path as
+// another kind.
 class ResourcesManager final : public engine::Component {
  public:
   static constexpr int kDefaultAgentCount = 3;
@@ -27,26 +30,27 @@ class ResourcesManager final : public engine::Component {
   // "m_agentCount": the size of the agent pool (loads that run at the same time).
   void Describe(engine::FieldVisitor& v) override;
 
-  // The cached asset at `path` as a T, loading it first if the cache has nothing live there; an
-  // empty result is cached too, and the next call tries again. nullptr when the cached asset is
-  // of another kind.
+  // The cached T at `path`, loading it first if the cache has nothing live there; an empty
+  // result is cached too, and the next call tries again.
   template <class T>
   std::shared_ptr<T> Load(std::string_view path) {
-    std::shared_ptr<engine::Asset>& entry = m_datas[std::string(path)];
+    std::shared_ptr<engine::Asset>& entry = m_datas[std::string(path)][&T::StaticAssetType()];
     if (!entry) entry = engine::Resources::Load<T>(path);
-    return std::dynamic_pointer_cast<T>(entry);
+    return std::static_pointer_cast<T>(entry);
   }
-  // Queues the tasks in order. Tasks for paths already cached finish without an agent when they
-  // are handed out.
+  // Queues the tasks in order. Tasks for a kind and path already cached finish without an agent
+  // when they are handed out.
   void LoadAsync(std::vector<ResourcesTask> tasks);
-  // Removes the paths from the cache; absent paths are no error.
+  // Removes the paths, every kind at them, from the cache; absent paths are no error.
   void Unload(const std::vector<std::string>& paths);
   // Asks the engine to release the assets nothing holds any more (the cache holds its own).
   void UnloadUnusedAssets();
   // Advances the agents, caches what they loaded, and hands queued tasks to free agents.
   void OnUpdate(float deltaTime, float unscaledDeltaTime);
 
+  // Whether anything, of any kind, is cached at `path`.
   bool IsCached(const std::string& path) const { return m_datas.count(path) > 0; }
+  bool IsCached(const std::string& path, const engine::AssetType& type) const;
 
   std::vector<ResourcesAgent> m_agents;
   std::deque<ResourcesTask> m_tasks;
@@ -54,5 +58,6 @@ class ResourcesManager final : public engine::Component {
  private:
   std::optional<ResourcesTask> GetNextTask();
 
-  std::unordered_map<std::string, std::shared_ptr<engine::Asset>> m_datas;
+  // Path, then kind: Unload drops a path whatever kinds it was loaded as.
+  std::unordered_map<std::string, std::map<const engine::AssetType*, std::shared_ptr<engine::Asset>>> m_datas;
 };

@@ -7,11 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/BackgroundWorker.h"
 #include "engine/log/LogRecorder.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -125,6 +127,24 @@ TEST_F(AsyncLoadTest, CachedOrFailedResourceLoadsStillWaitForTheNextFrame) {
   EXPECT_EQ(missing->Error(), "no TextAsset at resource path \"Data/Missing\"");
   EXPECT_EQ(missing->GetAsset(), nullptr);
   EXPECT_THAT(log.Texts(), ElementsAre("no TextAsset at resource path \"Data/Missing\""));
+}
+
+TEST_F(AsyncLoadTest, ResourceLoadOfAPathCachedAsAnotherKindMakesItsOwnKind) {
+  WriteFile("Prefab/Thing.json", R"({"name": "Thing"})");
+  auto text = Resources::Load<TextAsset>("Prefab/Thing");
+  ASSERT_NE(text, nullptr);
+  auto request = Resources::LoadAsync<engine::ObjectTemplate>("Prefab/Thing");
+  for (int frame = 0; frame < 500 && !request->IsDone(); ++frame) {
+    RunFrame();
+    if (!request->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(request->IsDone());
+  EXPECT_EQ(request->Get<TextAsset>(), nullptr);
+  auto made = request->Get<engine::ObjectTemplate>();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Root().GetName(), "Thing");
+  EXPECT_EQ(Resources::Load<TextAsset>("Prefab/Thing"), text);
+  EXPECT_EQ(Resources::Load<engine::ObjectTemplate>("Prefab/Thing"), made);
 }
 
 TEST_F(AsyncLoadTest, SceneLoadReadsThenActivatesAtTheFollowingFrame) {

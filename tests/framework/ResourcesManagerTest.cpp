@@ -73,10 +73,30 @@ TEST_F(ResourcesManagerTest, LoadIsServedFromTheCacheUntilUnloaded) {
   EXPECT_EQ(again->Root().GetName(), "A2");
 }
 
-TEST_F(ResourcesManagerTest, LoadWithAnotherKindYieldsNothingAndKeepsTheAsset) {
+TEST_F(ResourcesManagerTest, EachKindAtAPathIsItsOwnEntryAndUnloadDropsThemAll) {
+  // A template first read as text must not hide the template, nor the template the text.
+  auto text = resources->Load<engine::TextAsset>("Prefab/A");
+  ASSERT_NE(text, nullptr);
   auto asset = resources->Load<engine::ObjectTemplate>("Prefab/A");
-  EXPECT_EQ(resources->Load<engine::TextAsset>("Prefab/A"), nullptr);
+  ASSERT_NE(asset, nullptr);
+  EXPECT_EQ(asset->Root().GetName(), "A");
+  EXPECT_EQ(resources->Load<engine::TextAsset>("Prefab/A"), text);
   EXPECT_EQ(resources->Load<engine::ObjectTemplate>("Prefab/A"), asset);
+
+  resources->Unload({"Prefab/A"});
+  EXPECT_FALSE(resources->IsCached("Prefab/A"));
+  EXPECT_FALSE(resources->IsCached("Prefab/A", engine::TextAsset::StaticAssetType()));
+}
+
+TEST_F(ResourcesManagerTest, QueuedTaskGetsItsOwnKindWhenThePathIsCachedAsAnother) {
+  auto text = resources->Load<engine::TextAsset>("Prefab/A");
+  resources->LoadAsync({Task("A")});
+  Tick();
+  EXPECT_EQ(Busy(), 1) << "the text does not stand in for the template";
+  Tick();
+  EXPECT_EQ(journal.back(), "2 complete Prefab/A A");
+  EXPECT_TRUE(resources->IsCached("Prefab/A", engine::ObjectTemplate::StaticAssetType()));
+  EXPECT_EQ(resources->Load<engine::TextAsset>("Prefab/A"), text);
 }
 
 TEST_F(ResourcesManagerTest, MissingAssetIsCachedEmptyAndTriedAgain) {
