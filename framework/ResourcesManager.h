@@ -1,17 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/assets/Resources.h"
-#include "engine/scene/Component.h"
+#include "framework/AgentPool.h"
 #include "framework/ResourcesAgent.h"
 #include "framework/ResourcesTask.h"
 
@@ -19,16 +16,11 @@
 // queue, and cached by kind and path for the manager's life (entries leave only through Unload):
 // a path loaded as one kind (a template read as text) is another entry than the same path as
 // another kind.
-class ResourcesManager final : public engine::Component {
+class ResourcesManager final : public AgentPool<ResourcesAgent, ResourcesTask> {
  public:
-  static constexpr int kDefaultAgentCount = 3;
-
-  ResourcesManager() : m_agents(kDefaultAgentCount) {}
+  ResourcesManager() = default;
   // A copy gets as many fresh agents and an empty cache and queue.
-  ResourcesManager(const ResourcesManager& other) : engine::Component(other), m_agents(other.m_agents.size()) {}
-
-  // "m_agentCount": the size of the agent pool (loads that run at the same time).
-  void Describe(engine::FieldVisitor& v) override;
+  ResourcesManager(const ResourcesManager& other) : AgentPool(other) {}
 
   // The cached T at `path`, loading it first if the cache has nothing live there; an empty
   // result is cached too, and the next call tries again.
@@ -45,18 +37,17 @@ class ResourcesManager final : public engine::Component {
   void Unload(const std::vector<std::string>& paths);
   // Asks the engine to release the assets nothing holds any more (the cache holds its own).
   void UnloadUnusedAssets();
-  // Advances the agents, caches what they loaded, and hands queued tasks to free agents.
-  void OnUpdate(float deltaTime, float unscaledDeltaTime);
 
   // Whether anything, of any kind, is cached at `path`.
   bool IsCached(const std::string& path) const { return m_datas.count(path) > 0; }
   bool IsCached(const std::string& path, const engine::AssetType& type) const;
 
-  std::vector<ResourcesAgent> m_agents;
-  std::deque<ResourcesTask> m_tasks;
+  using AgentPool::m_tasks;
 
  private:
-  std::optional<ResourcesTask> GetNextTask();
+  // What an agent loaded is cached, an empty result too.
+  void OnTaskComplete(const ResourcesTask& task) override;
+  bool FinishWithoutAgent(ResourcesTask& task) override;
 
   // Path, then kind: Unload drops a path whatever kinds it was loaded as.
   std::unordered_map<std::string, std::map<const engine::AssetType*, std::shared_ptr<engine::Asset>>> m_datas;

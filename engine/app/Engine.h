@@ -1,9 +1,7 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 
@@ -57,12 +55,6 @@ class Engine {
   // Background results are handed over at a frame that does not depend on thread timing.
   bool DeterministicHandOff() const { return m_settings.seed.has_value() || m_settings.deterministicHandOff; }
   void SetDeterministicHandOff(bool enabled) { m_settings.deterministicHandOff = enabled; }
-  // Whether a poll may take a background result now: always when the hand-off is deterministic
-  // (taking it then waits for the worker), otherwise once the worker has finished it.
-  template <class T>
-  bool CanHandOver(const std::future<T>& result) const {
-    return DeterministicHandOff() || result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  }
 
   // Drawing backend; none when headless.
   void SetRenderer(FrameRenderer* renderer) { m_renderer = renderer; }

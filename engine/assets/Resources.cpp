@@ -7,16 +7,6 @@
 
 namespace engine {
 
-namespace {
-
-// The frame a request is asked for in, or -1 between frames.
-std::int64_t AskedInFrame(Engine& engine) {
-  const Clock& clock = engine.GetClock();
-  return clock.inFrame ? clock.frameCount : -1;
-}
-
-}  // namespace
-
 Resources::Resources(Engine& engine) : m_engine(engine) {}
 
 Resources::~Resources() {
@@ -74,7 +64,7 @@ std::shared_ptr<ResourceRequest> Resources::LoadLater(const AssetType& type, std
   auto request = std::make_shared<ResourceRequest>();
   request->m_type = &type;
   request->m_path = std::string(resourcePath);
-  request->m_askedInFrame = AskedInFrame(m_engine);
+  request->MarkAsked(m_engine.GetClock());
   if (!m_cache.count({&type, request->m_path})) {
     const std::string path = request->m_path;
     request->m_future = m_engine.GetWorker().Submit([&type, path] { return ReadAndParse(type, path); });
@@ -87,10 +77,9 @@ void Resources::Poll() {
   const std::size_t count = m_pending.size();  // loads asked for by callbacks wait a frame
   for (std::size_t i = 0; i < count; ++i) {
     auto& request = m_pending[i];
-    // Asked for earlier in this frame (by a frame service): never done in the frame it began.
-    if (request->m_askedInFrame == m_engine.GetClock().frameCount) continue;
+    if (!request->MayAdvance(m_engine.GetClock())) continue;
     if (request->m_future.valid()) {
-      if (!m_engine.CanHandOver(request->m_future)) {
+      if (!ResourceRequest::CanHandOver(request->m_future, m_engine.DeterministicHandOff())) {
         request->SetProgress(0.5f);
         continue;
       }

@@ -37,7 +37,6 @@ class ResourceRequest final : public AsyncOperation {
   };
   const AssetType* m_type = nullptr;
   std::string m_path;
-  std::int64_t m_askedInFrame = -1;  // -1: asked for between frames
   std::future<Parsed> m_future;
   std::shared_ptr<Asset> m_asset;
 };

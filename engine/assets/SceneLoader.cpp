@@ -21,12 +21,6 @@ bool IsSceneName(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos && ResourceRoots::IsSafe(ScenePath(name));
 }
 
-// The frame an operation is asked for in, or -1 between frames.
-std::int64_t AskedInFrame(Engine& engine) {
-  const Clock& clock = engine.GetClock();
-  return clock.inFrame ? clock.frameCount : -1;
-}
-
 }  // namespace
 
 Scene* SceneOperation::GetScene() const {
@@ -109,7 +103,7 @@ std::shared_ptr<SceneOperation> SceneLoader::LoadSceneAsync(std::string_view nam
   auto op = std::make_shared<SceneOperation>();
   op->m_name = std::string(name);
   op->m_mode = mode;
-  op->m_askedInFrame = AskedInFrame(m_engine);
+  op->MarkAsked(m_engine.GetClock());
   const std::string sceneName = op->m_name;
   op->m_future = m_engine.GetWorker().Submit([sceneName] { return ReadAndParse(sceneName); });
   m_pending.push_back(op);
@@ -124,7 +118,7 @@ std::shared_ptr<SceneOperation> SceneLoader::UnloadSceneAsync(std::string_view n
   auto op = std::make_shared<SceneOperation>();
   op->m_name = std::string(name);
   op->m_stage = SceneOperation::Stage::Unloading;
-  op->m_askedInFrame = AskedInFrame(m_engine);
+  op->MarkAsked(m_engine.GetClock());
   op->SetProgress(0.5f);
   m_pending.push_back(op);
   return op;
@@ -134,11 +128,10 @@ void SceneLoader::Poll() {
   const std::size_t count = m_pending.size();
   for (std::size_t i = 0; i < count; ++i) {
     std::shared_ptr<SceneOperation> op = m_pending[i];
-    // Asked for earlier in this frame (by a frame service): never done in the frame it began.
-    if (op->m_askedInFrame == m_engine.GetClock().frameCount) continue;
+    if (!op->MayAdvance(m_engine.GetClock())) continue;
     switch (op->m_stage) {
       case SceneOperation::Stage::Reading:
-        if (!m_engine.CanHandOver(op->m_future)) {
+        if (!SceneOperation::CanHandOver(op->m_future, m_engine.DeterministicHandOff())) {
           op->SetProgress(0.5f);
           continue;
         }

@@ -40,7 +40,6 @@ class SceneOperation final : public AsyncOperation {
   std::string m_name;
   LoadSceneMode m_mode = LoadSceneMode::Single;
   Stage m_stage = Stage::Reading;
-  std::int64_t m_askedInFrame = -1;  // -1: asked for between frames
   std::future<Parsed> m_future;
   Parsed m_parsed;
   int m_sceneHandle = -1;  // the loaded scene, found again by handle: a later load may unload it
