@@ -10,7 +10,17 @@
 #include "framework/LevelState.h"
 #include "framework/LoadingLevelState.h"
 #include "framework/PlayerDataModule.h"
+#include "race/AccelerateBandTrigger.h"
+#include "race/AddSpeedJumpboardTile.h"
+#include "race/ExpressBoxTrigger.h"
+#include "race/FinishedTrigger.h"
+#include "race/FireHydrantEnemy.h"
+#include "race/GameController.h"
+#include "race/JumpboardTile.h"
+#include "race/ManholeCoverTrigger.h"
 #include "race/MapController.h"
+#include "race/MusicController.h"
+#include "race/TileDefault.h"
 #include "riders/BikeMount.h"
 #include "screens/LoadingViewModule.h"
 #include "screens/LoginViewModule.h"
@@ -22,7 +32,18 @@ void RegisterComponents() {
   using engine::ComponentRegistry;
   RegisterFrameworkComponents();
   // Race.
+  ComponentRegistry::Register<GameController>("GameController");
   ComponentRegistry::Register<MapController>("MapController");
+  ComponentRegistry::Register<MusicController>("MusicController");
+  // Track elements.
+  ComponentRegistry::Register<TileDefault>("TileDefault");
+  ComponentRegistry::Register<JumpboardTile>("JumpboardTile");
+  ComponentRegistry::Register<AddSpeedJumpboardTile>("AddSpeedJumpboardTile");
+  ComponentRegistry::Register<AccelerateBandTrigger>("AccelerateBandTrigger");
+  ComponentRegistry::Register<ManholeCoverTrigger>("ManholeCoverTrigger");
+  ComponentRegistry::Register<ExpressBoxTrigger>("ExpressBoxTrigger");
+  ComponentRegistry::Register<FinishedTrigger>("FinishedTrigger");
+  ComponentRegistry::Register<FireHydrantEnemy>("FireHydrantEnemy");
   // Riders.
   ComponentRegistry::Register<BikeMount>("BikeMount");
   // Analytics bridge.

@@ -1,0 +1,9 @@
+#include "race/FireHydrantEnemy.h"
+
+#include "race/GameController.h"
+#include "riders/BasePlayerCharacter.h"
+
+void FireHydrantEnemy::OnCollisionEnterHandler(BaseCharacter& character, const engine::ControllerColliderHit&) {
+  if (!dynamic_cast<BasePlayerCharacter*>(&character)) return;
+  if (GameController* controller = GameController::TheController()) controller->OnFail(FailType::Default);
+}

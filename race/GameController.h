@@ -1,0 +1,63 @@
+#pragma once
+
+#include <any>
+
+#include "engine/core/Ref.h"
+#include "engine/routines/Routine.h"
+#include "engine/scene/Component.h"
+#include "race/FailType.h"
+#include "race/GameState.h"
+#include "race/IController.h"
+#include "race/MapController.h"
+#include "race/MusicController.h"
+#include "race/WinType.h"
+
+// The race controller: drives its sub-controllers through every phase of a race in a fixed order
+// per phase, keeps the race state, starts and restarts the race on the two button messages and,
+// once a race has ended, opens the win or fail screen after a short wait. Elements and riders
+// reach it through TheController().
+class GameController : public engine::Component {
+ public:
+  // The running race controller; null when there is none.
+  static GameController* TheController() { return ms_theController.Get(); }
+
+  // Set-up, then the two bus handlers.
+  void Start() override;
+  // The track's elements, then the touch input.
+  void Update() override;
+  // The roster (riders, ranking, pacing), the music, then the camera after the riders moved.
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+  void OnStartGame();
+  // Acts only while a race runs, so a race has one result.
+  void OnWin(WinType type);
+  // Acts only while a race runs, so a race has one result.
+  void OnFail(FailType type);
+  // Also stops a result screen still waiting to open.
+  void OnReset();
+  void OnRestartGame() { OnReset(); }
+  void OnPause(bool pause);
+
+  GameState GetState() const { return m_state; }
+  MapController* GetMapController() const;
+
+  void Describe(engine::FieldVisitor& v) override;
+
+ private:
+  void OnInit();
+  engine::Routine WaitOpenReportViewModule(bool isWin);
+  void OnClickGameStartHandler(int type, const std::any& eventObject);
+  void OnClickGameRestartHandler(int type, const std::any& eventObject);
+
+  engine::Ref<MapController> m_mapController;
+  // The roster, camera and touch input: any sub-controller the scene names.
+  engine::Ref<IController> m_cameraController;
+  engine::Ref<MusicController> m_musicController;
+  engine::Ref<IController> m_roleController;
+  engine::Ref<IController> m_inputController;
+  GameState m_state = GameState::Idle;
+  engine::RoutineHandle m_resultRoutine;
+
+  inline static engine::Ref<GameController> ms_theController;
+};

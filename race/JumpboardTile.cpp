@@ -1,0 +1,13 @@
+#include "race/JumpboardTile.h"
+
+#include "engine/serialize/FieldVisitor.h"
+#include "riders/BaseCharacter.h"
+
+void JumpboardTile::Describe(engine::FieldVisitor& v) {
+  v("m_addSpeedCollider", m_addSpeedCollider);
+  v("m_addJumpSpeed", m_addJumpSpeed);
+}
+
+void JumpboardTile::OnTriggerEnterHandler(BaseCharacter& character, engine::Collider& other) {
+  if (m_addSpeedCollider == &other) character.Jump(m_addJumpSpeed);
+}
