@@ -16,6 +16,7 @@
 #include "AllocationCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/geometry/ProceduralMesh.h"
 #include "engine/log/Log.h"
 #include "engine/platform/FrameInput.h"
 #include "engine/platform/SdlPlatform.h"
@@ -24,7 +25,6 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/MaterialSlot.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ProceduralMesh.h"
 #include "engine/scene/GameObject.h"
 #include "game/GameRegistration.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Ref.h"
-#include "engine/render/Bounds.h"
+#include "engine/geometry/Bounds.h"
 #include "engine/scene/Component.h"
 #include "race/BaseElement.h"
 #include "race/IController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/geometry/Bounds.h"
 #include "engine/physics/ColliderShape.h"
-#include "engine/render/Bounds.h"
 #include "engine/scene/Component.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/physics/MeshCollider.h"
 
-#include "engine/render/MeshRenderer.h"
+#include "engine/geometry/MeshSource.h"
 #include "engine/serialize/FieldVisitor.h"
 
 namespace engine {
@@ -23,7 +23,7 @@ std::shared_ptr<const Mesh> MeshCollider::GetMesh() const {
     if (!m_builtMesh) m_builtMesh = m_mesh.Build();
     return m_builtMesh;
   }
-  if (const MeshRenderer* renderer = GetComponent<MeshRenderer>()) return renderer->GetMesh();
+  if (const MeshSource* source = GetComponent<MeshSource>()) return source->GetMesh();
   return nullptr;
 }
 

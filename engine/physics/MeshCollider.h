@@ -4,14 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/geometry/MeshShape.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/MeshSpec.h"
 
 namespace engine {
 
 // Static triangles: a mesh set in code, else the designer's procedural m_mesh, else the mesh of a
-// MeshRenderer on the same object. Meant for level geometry; on a moving body it collides only
-// with convex shapes.
+// MeshSource (a MeshRenderer) on the same object. Meant for level geometry; on a moving body it
+// collides only with convex shapes.
 class MeshCollider : public Collider {
  public:
   void SetMesh(std::shared_ptr<const Mesh> mesh);
@@ -23,7 +23,7 @@ class MeshCollider : public Collider {
   void Describe(FieldVisitor& v) override;
 
  private:
-  MeshSpec m_mesh;
+  MeshShape m_mesh;
   std::shared_ptr<const Mesh> m_setMesh;
   mutable std::shared_ptr<const Mesh> m_builtMesh;
 };

@@ -5,12 +5,12 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/geometry/Bounds.h"
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerTracker.h"
-#include "engine/render/Bounds.h"
 
 namespace engine {
 

@@ -4,22 +4,23 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/Bounds.h"
+#include "engine/geometry/Bounds.h"
+#include "engine/geometry/Mesh.h"
+#include "engine/geometry/MeshShape.h"
+#include "engine/geometry/MeshSource.h"
 #include "engine/render/MaterialSlot.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshSpec.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
 
 // Draws a mesh with a list of materials (one per part of the mesh; for now a mesh is one part and
 // takes the first). Data only: the renderer reads it after the frame's logic.
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public MeshSource {
  public:
   // The mesh: one set in code, else the one built from the designer's m_mesh; nullptr when none.
-  const std::shared_ptr<const Mesh>& GetMesh() const;
+  const std::shared_ptr<const Mesh>& GetMesh() const override;
   void SetMesh(std::shared_ptr<const Mesh> mesh);
-  const MeshSpec& GetMeshSpec() const { return m_mesh; }
+  const MeshShape& GetMeshShape() const { return m_mesh; }
 
   Bounds GetLocalBounds() const;
   // World-space box around the transformed mesh (a point at the object's position without one).
@@ -35,7 +36,7 @@ class MeshRenderer : public Component {
   void Describe(FieldVisitor& v) override;
 
  private:
-  MeshSpec m_mesh;
+  MeshShape m_mesh;
   std::vector<MaterialSlot> m_materials;
   mutable std::shared_ptr<const Mesh> m_builtMesh;
   mutable bool m_meshBuilt = false;

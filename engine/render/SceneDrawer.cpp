@@ -10,11 +10,11 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/app/Engine.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlyphAtlasSet.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/TextLabel3D.h"

@@ -11,7 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Color.h"
-#include "engine/render/Bounds.h"
+#include "engine/geometry/Bounds.h"
 #include "engine/render/BillboardBatch.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlyphAtlas.h"

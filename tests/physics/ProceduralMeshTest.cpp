@@ -7,10 +7,10 @@
 
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
+#include "engine/geometry/ProceduralMesh.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ProceduralMesh.h"
 #include "tests/physics/PhysicsTestScene.h"
 
 namespace {

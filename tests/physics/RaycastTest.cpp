@@ -3,11 +3,11 @@
 
 #include <cmath>
 
+#include "engine/geometry/ProceduralMesh.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/render/ProceduralMesh.h"
 #include "tests/physics/PhysicsTestScene.h"
 
 namespace {

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/geometry/ProceduralMesh.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/MaterialSlot.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
-#include "engine/render/ProceduralMesh.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/GameObject.h"
 #include "tests/render/OffscreenWindow.h"

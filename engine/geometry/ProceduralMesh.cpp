@@ -1,4 +1,4 @@
-#include "engine/render/ProceduralMesh.h"
+#include "engine/geometry/ProceduralMesh.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/render/Bounds.h"
+#include "engine/geometry/Bounds.h"
 
 namespace engine {
 

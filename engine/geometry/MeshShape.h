@@ -6,7 +6,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 namespace engine {
 
@@ -14,13 +14,13 @@ class FieldVisitor;
 
 // A designer's choice of procedural mesh: {"m_shape": "Wedge", "m_size": [2, 0.5, 3]}. The shape
 // names and how the size is read are those of ProceduralMesh::ByName; an empty shape means no mesh.
-struct MeshSpec {
+struct MeshShape {
   std::string m_shape;
   glm::vec3 m_size{1.0f};
   std::int32_t m_segments = 16;
 
   bool IsEmpty() const { return m_shape.empty(); }
-  // nullptr for an empty spec or an unknown shape name.
+  // nullptr when empty or for an unknown shape name.
   std::shared_ptr<const Mesh> Build() const;
   void Describe(FieldVisitor& v);
 };

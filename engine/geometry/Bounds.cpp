@@ -1,4 +1,4 @@
-#include "engine/render/Bounds.h"
+#include "engine/geometry/Bounds.h"
 
 #include <cmath>
 
