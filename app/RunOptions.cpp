@@ -47,6 +47,9 @@ std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& options) {
   std::pair<int, std::string> every{0, ""};
   cli.add_option("--screenshot-every", every, "Write a PNG of every N-th frame into the folder DIR")
       ->type_name("N DIR");
+  cli.add_flag("--print-track", options.printTrack,
+               "Print the race track once the race scene has built it (every piece with its template, position and "
+               "size), then quit");
   try {
     cli.parse(argc, argv);
     if (!window.empty()) ParseSize(window, options.windowWidth, options.windowHeight);

@@ -20,6 +20,7 @@ struct RunOptions {
   std::string screenshot;           // PNG of the last frame asked for (--frames, default 600)
   int screenshotEvery = 0;          // with screenshotFolder: a PNG of every N-th frame
   std::string screenshotFolder;
+  bool printTrack = false;          // print the race track once it is built, then quit
 
   bool WantsScreenshots() const { return !screenshot.empty() || screenshotEvery > 0; }
 };

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 
 #include "app/RunOptions.h"
@@ -11,7 +12,11 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "game/GameRegistration.h"
+#include "race/MapController.h"
+#include "race/TrackListing.h"
 
 namespace {
 
@@ -61,6 +66,18 @@ std::unique_ptr<engine::Platform> MakePlatform(const RunOptions& options, engine
   return std::make_unique<engine::HeadlessPlatform>(headless, std::move(script));
 }
 
+// The track generator of a loaded scene once it has built a track, else nullptr.
+const MapController* FindBuiltTrack() {
+  const MapController* found = nullptr;
+  engine::World::Current().ForEachLoadedScene([&](engine::Scene& scene) {
+    for (const auto& root : scene.Roots())
+      if (!found)
+        if (const auto* map = root->GetComponentInChildren<MapController>(true); map && map->m_StartBackgroundItem)
+          found = map;
+  });
+  return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +107,16 @@ int main(int argc, char** argv) {
   if (!engine::SceneLoader::Current().LoadScene(options.scene)) return EXIT_FAILURE;
 
   auto platform = MakePlatform(options, std::move(script));
+  if (options.printTrack) {
+    const MapController* track = nullptr;
+    engine::FrameDriver::Run(engine, *platform, [&] { return (track = FindBuiltTrack()) != nullptr; });
+    if (!track) {
+      engine::Log::Error("No race track was built within the frames run");
+      return EXIT_FAILURE;
+    }
+    std::cout << TrackListing::Format(*track) << std::flush;
+    return EXIT_SUCCESS;
+  }
   engine::FrameDriver::Run(engine, *platform);
   return EXIT_SUCCESS;
 }

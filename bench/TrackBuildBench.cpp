@@ -1,0 +1,80 @@
+// Building and rebuilding the race track from the shipped level's templates, with 15, 150 and
+// 1,500 background pieces. The per-piece time (background and path pieces together) should stay
+// flat as the track grows: the build is linear in its pieces.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/app/Engine.h"
+#include "engine/assets/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "game/GameRegistration.h"
+#include "race/LevelSettings.h"
+#include "race/MapController.h"
+
+namespace {
+
+// A track generator over a copy of the shipped level with `backgroundCount` background pieces.
+struct TrackBench {
+  explicit TrackBench(int backgroundCount) {
+    RegisterGame();
+    auto shipped = engine::Resources::Load<LevelSettings>("Levels/Level01");
+    if (!shipped) return;
+    auto level = std::make_shared<LevelSettings>(*shipped);
+    level->MaxMapItemCount = backgroundCount;
+    map = engine::GameObject::Create("Map")->AddComponent<MapController>();
+    map->CurrentLevelResources = engine::AssetRef<LevelSettings>(level);
+  }
+  std::size_t Pieces() const { return map->m_BackgroundMapItems.size() + map->m_PathItems.size(); }
+  // Everything the builds placed, so the next first build starts from an empty scene.
+  void DestroyTrack() {
+    engine::GameObject::DestroyImmediate(map->m_StartBackgroundItem.Get());
+    engine::GameObject::DestroyImmediate(map->m_EndBackgroundItem.Get());
+    for (auto& item : map->m_BackgroundMapItems) engine::GameObject::DestroyImmediate(item.Get());
+    for (auto& item : map->m_PathItems) engine::GameObject::DestroyImmediate(item.Get());
+    map->m_BackgroundMapItems.clear();
+    map->m_PathItems.clear();
+  }
+
+  engine::Engine engine{engine::EngineSettings{.seed = 1}};
+  MapController* map = nullptr;
+};
+
+void ReportPerPiece(benchmark::State& state, double pieces) {
+  state.counters["pieces"] = benchmark::Counter(pieces, benchmark::Counter::kAvgIterations);
+  // Seconds per placed piece (shown in the time unit of the counter: s, so read 1e-6 as 1 us).
+  state.counters["per_piece"] = benchmark::Counter(pieces, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_BuildTrack(benchmark::State& state) {
+  TrackBench bench(static_cast<int>(state.range(0)));
+  if (!bench.map) return state.SkipWithError("Levels/Level01 did not load");
+  double pieces = 0;
+  for (auto _ : state) {
+    bench.map->OnInit();
+    state.PauseTiming();
+    pieces += static_cast<double>(bench.Pieces());
+    bench.DestroyTrack();
+    state.ResumeTiming();
+  }
+  ReportPerPiece(state, pieces);
+}
+
+void BM_RebuildTrack(benchmark::State& state) {
+  TrackBench bench(static_cast<int>(state.range(0)));
+  if (!bench.map) return state.SkipWithError("Levels/Level01 did not load");
+  bench.map->OnInit();
+  double pieces = 0;
+  for (auto _ : state) {
+    bench.map->OnReset();
+    pieces += static_cast<double>(bench.Pieces());
+  }
+  ReportPerPiece(state, pieces);
+}
+
+BENCHMARK(BM_BuildTrack)->Arg(15)->Arg(150)->Arg(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildTrack)->Arg(15)->Arg(150)->Arg(1500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
