@@ -30,6 +30,13 @@ constexpr int kMaxObjectDepth = 256;
 // chain, not per file (sixteen files of 255 levels each would exhaust the stack).
 thread_local int t_includeDepth = 0;
 
+// Objects in the tree under `object`, itself included.
+std::size_t CountObjects(const GameObject& object) {
+  std::size_t count = 1;
+  for (const auto& child : object.Children()) count += CountObjects(*child);
+  return count;
+}
+
 // Levels below `object`, counted with its children last.
 int Height(const GameObject& object) {
   int height = 0;
@@ -53,6 +60,15 @@ struct Context {
   std::string file;
   std::string objectPath;
   std::vector<PendingRef> pendingRefs;
+  std::size_t objectsMade = 0;
+
+  // Counted before the objects are made: includes multiply, and a small set of files can
+  // otherwise expand until the machine's memory is gone.
+  void Make(std::size_t objects, const std::string& field) {
+    if (objects > DocumentLoader::kMaxObjects - objectsMade)
+      Fail(field, "makes more than " + std::to_string(DocumentLoader::kMaxObjects) + " objects");
+    objectsMade += objects;
+  }
 
   [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
     std::string line = file;
@@ -353,10 +369,12 @@ std::unique_ptr<GameObject> BuildObject(Context& context, const json& object, co
     // A template built earlier for a shallower place can still be too deep here.
     if (depth + Height(templateRoot) >= kMaxObjectDepth)
       context.Fail("template", "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    context.Make(CountObjects(templateRoot), "template");
     made = GameObjectCloner::CloneDetached(templateRoot);
     if (object.contains("name")) made->SetName(name);
     else context.objectPath = ChildPath(parentPath, made->GetName());
   } else {
+    context.Make(1, "");
     made = std::make_unique<GameObject>(name);
   }
 

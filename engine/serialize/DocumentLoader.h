@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ class JsonDocument;
 // Errors name the file, the object path and the field; the result is then empty.
 class DocumentLoader {
  public:
+  // Most objects one scene or template document may make, its includes' copies counted: far
+  // above anything the game ships; a document beyond it is refused before the objects are made.
+  static constexpr std::size_t kMaxObjects = 100'000;
+
   static bool BuildScene(const JsonDocument& document, const std::string& file,
                          std::vector<std::unique_ptr<GameObject>>& roots, std::string& error);
   static std::unique_ptr<GameObject> BuildTemplate(const JsonDocument& document, const std::string& file,

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,65 @@ TEST_F(DocumentLoaderTest, TemplatesNestedBeyondReasonFailInsteadOfExhaustingThe
   EXPECT_EQ(Resources::Load<ObjectTemplate>("Chain/T0"), nullptr);
   ASSERT_EQ(log.Texts().size(), 1u);
   EXPECT_THAT(log.Texts()[0], ::testing::HasSubstr("field \"template\": " + tooDeep));
+}
+
+// Includes multiply: Bomb/T<k> holds ten copies of Bomb/T<k-1>, so a few small files describe
+// 10^k objects. The count is capped before the copies are made.
+TEST_F(DocumentLoaderTest, IncludesThatMultiplyBeyondTheObjectCapAreRefusedWithOneLine) {
+  WriteFile("Bomb/T0.json", R"({"name": "leaf"})");
+  for (int level = 1; level <= 12; ++level) {
+    std::string children;
+    for (int i = 0; i < 10; ++i)
+      children += std::string(i ? ", " : "") + R"({"template": "Bomb/T)" + std::to_string(level - 1) + R"("})";
+    WriteFile("Bomb/T" + std::to_string(level) + ".json", R"({"name": "n", "children": [)" + children + "]}");
+  }
+  // A scene of `copies` times Bomb/T4 (11111 objects each) and `extra` plain objects.
+  auto writeScene = [&](int copies, int extra) {
+    std::string objects;
+    for (int i = 0; i < copies; ++i) objects += std::string(i ? ", " : "") + R"({"template": "Bomb/T4"})";
+    for (int i = 0; i < extra; ++i) objects += R"(, {"name": "x"})";
+    WriteFile("Scenes/Bomb.json", R"({"objects": [)" + objects + "]}");
+  };
+  const std::string tooMany = "makes more than 100000 objects";
+  const struct {
+    const char* name;
+    std::function<void()> load;
+    std::string asked;    // the line starts with the file loaded
+    std::string atFault;  // and names the one whose expansion passed the cap
+  } cases[] = {
+      // 111111 objects: just beyond the cap.
+      {"T5", [] { EXPECT_EQ(Resources::Load<ObjectTemplate>("Bomb/T5"), nullptr); }, "Bomb/T5.json", "Bomb/T5.json"},
+      // The bomb itself: 10^12 objects, refused where the first template passes the cap.
+      {"T12", [] { EXPECT_EQ(Resources::Load<ObjectTemplate>("Bomb/T12"), nullptr); }, "Bomb/T12.json",
+       "Bomb/T5.json"},
+      {"scene of ten T4",
+       [&] {
+         writeScene(10, 0);
+         EXPECT_EQ(GetEngine().GetScenes().LoadScene("Bomb"), nullptr);
+       },
+       "Scenes/Bomb.json", "Scenes/Bomb.json"},
+      {"scene of nine T4 and one object too many",
+       [&] {
+         writeScene(9, 2);
+         EXPECT_EQ(GetEngine().GetScenes().LoadScene("Bomb"), nullptr);
+       },
+       "Scenes/Bomb.json", "Scenes/Bomb.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::LogRecorder log;
+    c.load();
+    ASSERT_EQ(log.Texts().size(), 1u);
+    EXPECT_THAT(log.Texts()[0], StartsWith(FilePath(c.asked) + ": "));
+    EXPECT_THAT(log.Texts()[0], ::testing::HasSubstr(FilePath(c.atFault) + ": "));
+    EXPECT_THAT(log.Texts()[0], ::testing::EndsWith(tooMany));
+    EXPECT_TRUE(engine::World::Current().LoadedScenes().empty());
+  }
+  // Exactly at the cap is a scene like any other.
+  writeScene(9, 1);
+  engine::Scene* scene = GetEngine().GetScenes().LoadScene("Bomb");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->Roots().size(), 10u);
 }
 
 TEST_F(DocumentLoaderTest, QuaternionsOfAnyLengthGiveTheirUnitRotation) {
