@@ -1,6 +1,8 @@
 #include "engine/platform/ScriptedInput.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -69,20 +71,32 @@ std::optional<ScriptedInput> ScriptedInput::FromJsonFile(const std::string& path
       error = where + ": needs an integer \"frame\"";
       return std::nullopt;
     }
-    const std::int64_t frame = entry["frame"].get<std::int64_t>();
-    auto point = [&](const char* key, glm::vec2& out) {
+    // Read unsigned ones as such: a number beyond INT64_MAX must not wrap to a small frame.
+    const auto& frameValue = entry["frame"];
+    if (frameValue.is_number_unsigned() ? frameValue.get<std::uint64_t>() > static_cast<std::uint64_t>(kLastFrame)
+                                        : frameValue.get<std::int64_t>() < 0 || frameValue.get<std::int64_t>() > kLastFrame) {
+      error = where + ": \"frame\" must be from 0 to " + std::to_string(kLastFrame);
+      return std::nullopt;
+    }
+    const std::int64_t frame = frameValue.get<std::int64_t>();
+    // Empty when the position was read; what is wrong with it otherwise.
+    auto point = [&](const char* key, glm::vec2& out) -> std::string {
       const auto& p = entry[key];
-      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) return false;
-      out = {p[0].get<float>(), p[1].get<float>()};
-      return true;
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) return "needs [x, y]";
+      const double x = p[0].get<double>(), y = p[1].get<double>();
+      // Beyond float range the conversion is undefined.
+      constexpr double kFloatMax = std::numeric_limits<float>::max();
+      if (std::abs(x) > kFloatMax || std::abs(y) > kFloatMax) return "lies beyond float range";
+      out = {static_cast<float>(x), static_cast<float>(y)};
+      return {};
     };
     glm::vec2 position{0.0f};
     bool known = false;
     for (const char* kind : {"tap", "press", "release", "move"}) {
       if (!entry.contains(kind)) continue;
       known = true;
-      if (!point(kind, position)) {
-        error = where + ": \"" + kind + "\" needs [x, y]";
+      if (const std::string problem = point(kind, position); !problem.empty()) {
+        error = where + ": \"" + kind + "\" " + problem;
         return std::nullopt;
       }
       const std::string k = kind;

@@ -15,6 +15,10 @@ namespace engine {
 // Input for headless runs, keyed by frame number (0 = the first frame).
 class ScriptedInput {
  public:
+  // The last frame a script may name: sixty frames a second for half a year, far from where
+  // frame + 1 (a tap's or key's release) could overflow.
+  static constexpr std::int64_t kLastFrame = 1'000'000'000;
+
   void AddPointer(std::int64_t frame, PointerEvent event);
   // A press at `frame` and a release at frame + holdFrames, both at `position`.
   void Tap(std::int64_t frame, glm::vec2 position, int holdFrames = 1);
@@ -27,7 +31,8 @@ class ScriptedInput {
 
   // Reads a JSON script: [{"frame": 10, "tap": [x, y]}, {"frame": 12, "text": "Bob"},
   // {"frame": 13, "key": "Backspace"}, {"frame": 20, "press": [x, y]}, {"frame": 30, "release": [x, y]},
-  // {"frame": 25, "move": [x, y]}]. nullopt and `error` on a damaged file.
+  // {"frame": 25, "move": [x, y]}]. Frames run from 0 to kLastFrame, positions within float range.
+  // nullopt and `error` (file and event) on a damaged file.
   static std::optional<ScriptedInput> FromJsonFile(const std::string& path, std::string& error);
 
  private:

@@ -56,13 +56,38 @@ TEST_F(ScriptedInputTest, DamagedScriptsAreRefusedWithTheFileAndTheEvent) {
       {"[{\"frame\": 1, \"tap\": [1]}]", ": event 0: \"tap\" needs [x, y]"},
       {"[{\"frame\": 1, \"key\": \"NoSuchKey\"}]", ": event 0: unknown key"},
       {"[{\"frame\": 1}]", ": event 0: no tap, press, release, move, text or key"},
+      // Frames that would overflow on the release one frame later, wrap, or never come.
+      {"[{\"frame\": 1, \"text\": \"a\"}, {\"frame\": 9223372036854775807, \"tap\": [1, 2]}]",
+       ": event 1: \"frame\" must be from 0 to 1000000000"},
+      {"[{\"frame\": 18446744073709551615, \"key\": \"a\"}]", ": event 0: \"frame\" must be from 0 to 1000000000"},
+      {"[{\"frame\": -1, \"tap\": [1, 2]}]", ": event 0: \"frame\" must be from 0 to 1000000000"},
+      {"[{\"frame\": 1000000001, \"text\": \"a\"}]", ": event 0: \"frame\" must be from 0 to 1000000000"},
+      // Positions a float cannot hold.
+      {"[{\"frame\": 1, \"tap\": [1e39, 2]}]", ": event 0: \"tap\" lies beyond float range"},
+      {"[{\"frame\": 1, \"move\": [0, -1e300]}]", ": event 0: \"move\" lies beyond float range"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
     std::string error;
-    EXPECT_FALSE(Load(c.text, error)) << c.text;
+    EXPECT_FALSE(Load(c.text, error));
     EXPECT_EQ(error.rfind(m_file.string(), 0), 0u) << error;
     EXPECT_NE(error.find(c.errorEnd), std::string::npos) << error;
   }
+}
+
+TEST_F(ScriptedInputTest, TheLastFrameAndTheLargestFloatPositionsAreKept) {
+  std::string error;
+  auto input = Load(R"([{"frame": 1000000000, "tap": [3.4e38, -3.4e38]}, {"frame": 0, "key": "a"}])", error);
+  ASSERT_TRUE(input) << error;
+  engine::FrameInput last, afterLast, first;
+  input->Fill(engine::ScriptedInput::kLastFrame, last);
+  input->Fill(engine::ScriptedInput::kLastFrame + 1, afterLast);
+  input->Fill(0, first);
+  ASSERT_EQ(last.pointerEvents.size(), 1u);
+  EXPECT_EQ(last.pointerEvents[0].position, glm::vec2(3.4e38f, -3.4e38f));
+  ASSERT_EQ(afterLast.pointerEvents.size(), 1u);
+  EXPECT_EQ(afterLast.pointerEvents[0].kind, engine::PointerEvent::Kind::Release);
+  EXPECT_EQ(first.keyEvents.size(), 1u);
 }
 
 }  // namespace
