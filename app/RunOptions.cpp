@@ -6,9 +6,40 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/platform/ScriptedInput.h"
+
 namespace {
 
-// "720x1280" -> 720, 1280; both sides positive.
+// Headless frame lengths that make sense: a tenth of a millisecond (finer only multiplies the
+// frames) to one second (longer skips most fixed steps). NaN, infinities and denormals are out.
+constexpr double kShortestFrameSeconds = 1e-4;
+constexpr double kLongestFrameSeconds = 1.0;
+
+// Decimal digits only: CLI11 would wrap "-1" and saturate numbers beyond 64 bits.
+bool ParseSeed(const std::string& text, std::uint64_t& seed) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+  return ec == std::errc{} && ptr == end;
+}
+
+// A word taken as a value that looks like an option is almost surely an option whose own value
+// was forgotten ("--screenshot --headless"); a file of that name is still reachable as ./-name.
+const CLI::Validator kNotAnOption(
+    [](const std::string& text) {
+      return !text.empty() && text[0] == '-' ? "expected a value, got the option \"" + text + "\"" : std::string();
+    },
+    "");
+
+// The error, then the usage line, then where to find more.
+std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
+  return std::string(error.what()) + "\n" + CLI::Formatter().make_usage(app, app->get_name()) +
+         "Run with --help for more information.\n";
+}
+
+// Larger than any screen, and than what a GL driver gives an offscreen buffer.
+constexpr int kLargestWindowSide = 16384;
+
+// "720x1280" -> 720, 1280; both sides from 1 to kLargestWindowSide.
 bool ParseSize(const std::string& text, int& width, int& height) {
   const auto cross = text.find_first_of("xX");
   if (cross == std::string::npos) return false;
@@ -17,33 +48,50 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   auto first = std::from_chars(begin, begin + cross, width);
   auto second = std::from_chars(begin + cross + 1, end, height);
   return first.ec == std::errc{} && first.ptr == begin + cross && second.ec == std::errc{} && second.ptr == end &&
-         width > 0 && height > 0;
+         width > 0 && height > 0 && width <= kLargestWindowSide && height <= kLargestWindowSide;
 }
 
 }  // namespace
 
 std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& options) {
-  CLI::App cli{"bikerace: a bike race down a random track against computer riders"};
+  CLI::App cli{"bikerace: a bike race down a random track against computer riders", "bikerace"};
+  cli.failure_message(FailureMessage);
   cli.add_flag("--headless", options.headless, "Run without a window (the default where there is no display)");
-  cli.add_option("--frames", options.frames, "Frames to run, then quit");
-  cli.add_option("--frame-time", options.frameTime, "Seconds per frame in headless runs")->check(CLI::PositiveNumber);
-  cli.add_option("--seed", options.seed, "Seed every random generator: a seeded headless run replays exactly");
+  cli.add_option("--frames", options.frames, "Frames to run, then quit")
+      ->check(CLI::Range(std::int64_t{0}, engine::ScriptedInput::kLastFrame));
+  cli.add_option("--frame-time", options.frameTime, "Seconds per frame in headless runs, 0.0001 to 1")
+      ->check([](const std::string& text) {
+        double seconds = 0.0;
+        // The comparisons are false for NaN.
+        if (CLI::detail::lexical_cast(text, seconds) && seconds >= kShortestFrameSeconds && seconds <= kLongestFrameSeconds)
+          return std::string();
+        return std::string("expected seconds from 0.0001 to 1, got ") + text;
+      });
+  std::string seed;
+  cli.add_option("--seed", seed, "Seed every random generator: a seeded headless run replays exactly")
+      ->check([](const std::string& text) {
+        std::uint64_t value = 0;
+        return ParseSeed(text, value) ? std::string() : "expected a whole number from 0 to 18446744073709551615, got " + text;
+      });
   cli.add_option("--log-level", options.logLevel, "debug, info, warning, error or off")
       ->check(CLI::IsMember({"debug", "info", "warning", "warn", "error", "off"}));
   cli.add_option("--resources", options.resources, "Extra resource folder, searched before the shipped one")
-      ->check(CLI::ExistingDirectory);
-  cli.add_option("--prefs-dir", options.prefsDir, "Folder of the player preferences file");
-  cli.add_option("--scene", options.scene, "Scene to start with instead of the boot scene");
+      ->check(kNotAnOption & CLI::ExistingDirectory);
+  cli.add_option("--prefs-dir", options.prefsDir, "Folder of the player preferences file")
+      ->check(kNotAnOption);
+  cli.add_option("--scene", options.scene, "Scene to start with instead of the boot scene")
+      ->check(kNotAnOption);
   cli.add_option("--input-script", options.inputScript, "JSON script of taps, text and keys for headless runs")
-      ->check(CLI::ExistingFile);
+      ->check(kNotAnOption & CLI::ExistingFile);
   std::string window;
   cli.add_option("--window", window, "Window size in points, WxH (default 720x1280)")
       ->check([](const std::string& text) {
         int w = 0, h = 0;
-        return ParseSize(text, w, h) ? std::string() : std::string("expected WxH, e.g. 720x1280");
+        return ParseSize(text, w, h) ? std::string() : std::string("expected WxH from 1x1 to 16384x16384, e.g. 720x1280");
       });
   cli.add_option("--screenshot", options.screenshot,
-                 "Write a PNG of the last frame (after --frames, default 600); headless runs draw offscreen");
+                 "Write a PNG of the last frame (after --frames, default 600); headless runs draw offscreen")
+      ->check(kNotAnOption);
   std::pair<int, std::string> every{0, ""};
   cli.add_option("--screenshot-every", every, "Write a PNG of every N-th frame into the folder DIR")
       ->type_name("N DIR");
@@ -53,9 +101,17 @@ std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& options) {
   try {
     cli.parse(argc, argv);
     if (!window.empty()) ParseSize(window, options.windowWidth, options.windowHeight);
+    if (!seed.empty()) {
+      std::uint64_t value = 0;
+      ParseSeed(seed, value);
+      options.seed = value;
+    }
     if (cli.count("--screenshot-every") > 0) {
       if (every.first <= 0)
         throw CLI::ValidationError("--screenshot-every", "N must be a positive whole number, got " + std::to_string(every.first));
+      // A pair takes the next word whatever it is: "--screenshot-every 3 --headless" is a mistake.
+      if (every.second.empty() || every.second[0] == '-')
+        throw CLI::ValidationError("--screenshot-every", "expected a folder after N, got \"" + every.second + "\"");
       options.screenshotEvery = every.first;
       options.screenshotFolder = every.second;
     }
