@@ -18,6 +18,7 @@
 #include "race/GameController.h"
 #include "race/JumpboardTile.h"
 #include "race/ManholeCoverTrigger.h"
+#include "race/InputController.h"
 #include "race/MapController.h"
 #include "race/MusicController.h"
 #include "race/TileDefault.h"
@@ -35,6 +36,7 @@ void RegisterComponents() {
   ComponentRegistry::Register<GameController>("GameController");
   ComponentRegistry::Register<MapController>("MapController");
   ComponentRegistry::Register<MusicController>("MusicController");
+  ComponentRegistry::Register<InputController>("InputController");
   // Track elements.
   ComponentRegistry::Register<TileDefault>("TileDefault");
   ComponentRegistry::Register<JumpboardTile>("JumpboardTile");
