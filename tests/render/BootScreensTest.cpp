@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/assets/SceneLoader.h"
 #include "engine/input/KeyCode.h"
@@ -31,7 +32,7 @@ class BootScreensTest : public OffscreenWindow {
  protected:
   void SetUp() override {
     m_prefsDir = std::filesystem::temp_directory_path() /
-                 ("bikerace-render-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ("bikerace-render-prefs-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(m_prefsDir);
     std::filesystem::create_directories(m_prefsDir);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/web/Texture.h"
 
@@ -24,7 +25,7 @@ class ProgramScreenshotTest : public ::testing::Test {
     m_program = fs::path(BIKERACE_BINARY_DIR) / "app" / "bikerace";
     ASSERT_TRUE(fs::exists(m_program)) << "build the bikerace program before the tests: " << m_program;
     m_dir = fs::temp_directory_path() /
-            ("bikerace-program-shots-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("bikerace-program-shots-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -178,7 +179,7 @@ TEST_F(WidgetDrawingTest, FocusedInputFieldDrawsACaretAtTheCaretPosition) {
 // A texture from the resources tints with the image's colour, upright (its top row at the
 // top); a missing one is reported once and the image drawn in plain colour.
 TEST_F(WidgetDrawingTest, ImageTexturesLoadFromResourcesUpright) {
-  const auto root = std::filesystem::temp_directory_path() / "bikerace-render-textures";
+  const auto root = std::filesystem::temp_directory_path() / ("bikerace-render-textures-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "UI");
   // 2 x 2: red over green on the left, blue over white on the right.
   std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 255, 255, 255, 255};
