@@ -10,7 +10,7 @@
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/web/AssetBundle.h"
-#include "engine/web/Texture.h"
+#include "engine/image/Texture.h"
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebRequestSettings.h"
 

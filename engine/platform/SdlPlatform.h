@@ -6,7 +6,7 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedInput.h"
-#include "engine/web/Texture.h"
+#include "engine/image/Texture.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/web/Texture.h"
+#include "engine/image/Texture.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include "engine/assets/ResourceRoots.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/log/Log.h"
-#include "engine/web/Texture.h"
+#include "engine/image/Texture.h"
 
 namespace engine {
 namespace {
@@ -47,7 +47,7 @@ unsigned int TextureCache::Get(const std::string& resourcePath) {
   if (auto found = m_textures.find(resourcePath); found != m_textures.end()) return found->second;
   unsigned int texture = 0;
   auto file = ResourceRoots::IsSafe(resourcePath)
-                  ? ResourceRoots::Resolve(resourcePath, {".png", ".jpg", ".jpeg", ".tga", ".bmp", ""})
+                  ? ResourceRoots::Resolve(resourcePath, {".png", ".jpg", ".jpeg", ""})
                   : std::nullopt;
   if (!file) {
     Log::Error("Texture not found: " + resourcePath);

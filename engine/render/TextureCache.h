@@ -6,7 +6,7 @@
 namespace engine {
 
 // GL textures of image files under the resource roots ("UI/Panel" -> UI/Panel.png), loaded on
-// first use with stb_image. A missing or damaged file is reported once and drawn as plain colour.
+// first use (PNG or JPEG). A missing or damaged file is reported once and drawn as plain colour.
 class TextureCache {
  public:
   TextureCache() = default;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/web/AssetBundle.h"
-#include "engine/web/Texture.h"
+#include "engine/image/Texture.h"
 #include "engine/web/WebClient.h"
 #include "engine/web/WebTransfer.h"
 

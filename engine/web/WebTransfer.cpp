@@ -13,7 +13,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/web/AssetBundle.h"
-#include "engine/web/Texture.h"
+#include "engine/image/Texture.h"
 #include "engine/web/WebClient.h"
 
 namespace engine {

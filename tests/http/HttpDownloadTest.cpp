@@ -10,7 +10,7 @@
 
 #include "HttpTest.h"
 #include "engine/web/AssetBundle.h"
-#include "engine/web/Texture.h"
+#include "engine/image/Texture.h"
 #include "tests/support/TestMedia.h"
 
 namespace {
@@ -119,7 +119,7 @@ TEST_F(HttpDownloadTest, ADownloadIntoAMissingFolderFailsWithoutMakingIt) {
 
 TEST_F(HttpDownloadTest, GetTextureHandsOverTheDecodedImage) {
   const std::vector<std::uint32_t> pixels = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x123456FF, 0xFFFFFFFF, 0x000000FF};
-  m_server.Handle("/skin", [&pixels](const auto&) { return Body(TestMedia::Bmp(3, 2, pixels)); });
+  m_server.Handle("/skin", [&pixels](const auto&) { return Body(TestMedia::Png(3, 2, pixels)); });
   int calls = 0;
   std::shared_ptr<engine::Texture> texture;
   m_http->GetTexture(m_server.Url("/skin"), [&](std::shared_ptr<engine::Texture> t) {

@@ -14,7 +14,7 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/ui/UiRect.h"
-#include "engine/web/Texture.h"
+#include "engine/image/Texture.h"
 
 // A real SDL window on the offscreen driver (EGL on Mesa's llvmpipe, no display server) with a
 // fresh engine drawn into it; frames last 1/60 s. Input goes through SDL's own event queue.

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "engine/web/Texture.h"
+#include "engine/image/Texture.h"
 
 namespace {
 

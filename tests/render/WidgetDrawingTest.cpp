@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/assets/ResourceRoots.h"
 #include "engine/log/LogRecorder.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UnicodeText.h"
 #include "tests/render/OffscreenWindow.h"
+#include "tests/support/TestMedia.h"
 
 namespace {
 
@@ -214,6 +216,55 @@ TEST_F(WidgetDrawingTest, ImageTexturesLoadFromResourcesUpright) {
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& line) { return line.find("UI/NotThere") != std::string::npos; }),
             1);
+}
+
+// Resource images go through the same decode as downloads: PNG of 16-bit channels and JPEG
+// draw in their colours; a file of another format, even named .png, is one error line and the
+// image's plain colour.
+TEST_F(WidgetDrawingTest, ResourceImagesArePngOrJpegAndAnythingElseIsReportedOnce) {
+  const auto root = std::filesystem::temp_directory_path() / "bikerace-render-image-formats";
+  std::filesystem::create_directories(root / "UI");
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(root / "UI" / name, std::ios::binary) << bytes;
+  };
+  TestMedia::PngImage deep;
+  deep.width = deep.height = 4;
+  deep.bitDepth = 16;
+  deep.colourType = 2;
+  for (int i = 0; i < 16; ++i) deep.samples.insert(deep.samples.end(), {0xFFFF, 0x8080, 0x0000});  // orange
+  write("Deep.png", TestMedia::Png(deep));
+  std::vector<std::uint8_t> teal;
+  for (int i = 0; i < 16 * 16; ++i) teal.insert(teal.end(), {0, 128, 128});
+  write("Photo.jpg", TestMedia::Jpeg(16, 16, 3, teal));
+  write("Fake.png", "P6\n2 2\n65535\n" + std::string(2 * 2 * 3 * 2, '\x40'));  // a 16-bit PPM
+  engine::ResourceRoots::Prepend(root);
+
+  GameObject* canvas = Canvas();
+  const std::pair<const char*, glm::vec2> images[] = {
+      {"UI/Deep", {150.0f, 640.0f}}, {"UI/Photo", {360.0f, 640.0f}}, {"UI/Fake", {570.0f, 640.0f}}};
+  for (const auto& [path, at] : images) {
+    auto* image = Widget(canvas, path, at, {100.0f, 100.0f})->AddComponent<engine::Image>();
+    image->SetTexturePath(path);
+    image->SetColor({1.0f, 1.0f, 0.0f, 1.0f});  // yellow tint: the fake one shows yellow
+  }
+  engine::LogRecorder log;
+  const engine::Texture frame = DrawFrame();
+  DrawFrame();
+  engine::ResourceRoots::ResetToDefaults();
+  std::filesystem::remove_all(root);
+
+  auto expectColour = [&](glm::vec2 at, int r, int g, int b) {
+    const Rgba p = PixelAt(frame, at);
+    EXPECT_NEAR(p.r, r, 6) << at.x;
+    EXPECT_NEAR(p.g, g, 6) << at.x;
+    EXPECT_NEAR(p.b, b, 6) << at.x;
+  };
+  expectColour(images[0].second, 255, 128, 0);
+  expectColour(images[1].second, 0, 128, 0);  // teal under a yellow tint
+  expectColour(images[2].second, 255, 255, 0);
+  const auto errors = log.Texts(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find("Fake.png: image could not be read: not a PNG or JPEG file"), std::string::npos) << errors[0];
 }
 
 // When an atlas fills up and grows, glyphs placed before keep drawing the same.

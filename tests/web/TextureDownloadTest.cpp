@@ -5,12 +5,8 @@
 #include <vector>
 
 #include "WebTest.h"
-#include "engine/web/Texture.h"
-
-// The test's own private copy of the PNG writer; static so it cannot clash with the engine's.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
+#include "engine/image/Texture.h"
+#include "tests/support/TestMedia.h"
 
 namespace {
 
@@ -18,15 +14,12 @@ using engine::WebRequest;
 using engine::WebResult;
 using Response = TestHttpServer::Response;
 
-void AppendBytes(void* context, void* data, int size) {
-  auto* out = static_cast<std::string*>(context);
-  out->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-}
-
 std::string EncodePng(int width, int height, const std::vector<std::uint8_t>& rgba) {
-  std::string png;
-  stbi_write_png_to_func(&AppendBytes, &png, width, height, 4, rgba.data(), width * 4);
-  return png;
+  TestMedia::PngImage image;
+  image.width = width;
+  image.height = height;
+  image.samples.assign(rgba.begin(), rgba.end());
+  return TestMedia::Png(image);
 }
 
 // Pixels that do not compress, so the file is about as large as the image.
@@ -74,6 +67,24 @@ TEST_F(TextureDownloadTest, APngIsDecodedToItsExactPixels) {
   }
 }
 
+TEST_F(TextureDownloadTest, AJpegIsDecodedOpaque) {
+  const std::vector<std::uint8_t> grey(16 * 8, 200);
+  const std::string jpeg = TestMedia::Jpeg(16, 8, 1, grey);
+  m_server.Handle("/photo.jpg", [&](const auto&) {
+    Response response;
+    response.body = jpeg;
+    response.headers.emplace_back("Content-Type", "image/jpeg");
+    return response;
+  });
+  WebRequest request = WebRequest::GetTexture(m_server.Url("/photo.jpg"), m_settings);
+  SendAndRun(request);
+  ASSERT_EQ(request.Result(), WebResult::Success) << request.Error();
+  ASSERT_TRUE(request.DownloadedTexture());
+  EXPECT_EQ(request.DownloadedTexture()->Width(), 16);
+  EXPECT_EQ(request.DownloadedTexture()->Height(), 8);
+  EXPECT_EQ(request.DownloadedTexture()->PixelRgba(7, 3), 0xC8C8C8FFu);
+}
+
 TEST_F(TextureDownloadTest, BadOrOversizedImagesAreRefused) {
   const std::string noise = NoisePng(64, 64);  // about 16 KiB
   ASSERT_GT(noise.size(), 12000u);
@@ -89,6 +100,9 @@ TEST_F(TextureDownloadTest, BadOrOversizedImagesAreRefused) {
   m_server.Handle("/text.png", [](const auto&) { return Png("just some words"); });
   m_server.Handle("/half.png", [&](const auto&) { return Png(noise.substr(0, noise.size() / 2)); });
   m_server.Handle("/gone.png", [](const auto&) { return Response::Text(404, "gone"); });
+  // A valid 16-bit PPM: the decoder once read past its buffer on these; now only PNG and JPEG are read.
+  std::string ppm = "P6\n4 4\n65535\n" + std::string(4 * 4 * 3 * 2, '\x7F');
+  m_server.Handle("/deep.ppm", [&](const auto&) { return Png(ppm); });
 
   struct Case {
     std::string path;
@@ -103,6 +117,7 @@ TEST_F(TextureDownloadTest, BadOrOversizedImagesAreRefused) {
       {"/text.png", 1024 * 1024, WebResult::DataProcessingError, "image could not be read"},
       {"/half.png", 1024 * 1024, WebResult::DataProcessingError, "image could not be decoded"},
       {"/gone.png", 1024 * 1024, WebResult::ProtocolError, "HTTP error 404"},
+      {"/deep.ppm", 1024 * 1024, WebResult::DataProcessingError, "image could not be read: not a PNG or JPEG file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -114,6 +129,7 @@ TEST_F(TextureDownloadTest, BadOrOversizedImagesAreRefused) {
     EXPECT_TRUE(request.Failed());
     EXPECT_EQ(request.DownloadedTexture(), nullptr);
     EXPECT_NE(request.Error().find(c.errorContains), std::string::npos) << request.Error();
+    EXPECT_EQ(request.Error().find('\n'), std::string::npos) << request.Error();
   }
 
   // The same noise within the limit decodes, so the refusals above are the limit's doing.

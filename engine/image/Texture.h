@@ -16,10 +16,16 @@ class Texture {
   // pixels holds width * height * 4 bytes.
   Texture(int width, int height, std::vector<std::uint8_t> pixels);
 
-  // Decodes PNG, JPEG, BMP, TGA or GIF bytes. Refuses images whose RGBA size would exceed
+  // Decodes PNG (any colour type, 16-bit channels reduced to 8) or baseline and progressive JPEG
+  // (grey or colour) with libpng and libjpeg-turbo; every other format, and damaged or truncated
+  // data, is refused with a one-line reason in *error. Refuses images whose RGBA size would exceed
   // maxDecodedBytes before decoding them, so a tiny file cannot claim gigabytes of memory.
   static std::optional<Texture> Decode(std::span<const std::uint8_t> encoded, std::size_t maxDecodedBytes,
                                        std::string* error = nullptr);
+  // For the decoders: false, with the reason in `error`, when a width x height RGBA image would
+  // be empty or larger than maxDecodedBytes.
+  static bool FitsDecodeLimit(std::uint32_t width, std::uint32_t height, std::size_t maxDecodedBytes,
+                              std::string& error);
 
   bool IsValid() const { return m_width > 0 && m_height > 0; }
   int Width() const { return m_width; }
