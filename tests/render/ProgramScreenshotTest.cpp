@@ -74,6 +74,36 @@ TEST_F(ProgramScreenshotTest, SequenceWritesEveryNthFrame) {
   EXPECT_EQ(names, (std::vector<std::string>{"frame-000003.png", "frame-000006.png"}));
 }
 
+// A damaged font in the resource folder is one error line; the program draws its texts with the
+// system's DejaVu Sans instead, so the picture is the one it makes without the damaged file.
+TEST_F(ProgramScreenshotTest, ADamagedFontIsReportedAndTheTextsAreDrawnWithTheSystemFont) {
+  fs::create_directories(m_dir / "res" / "Fonts");
+  {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 100000u);
+    std::ofstream(m_dir / "res" / "Fonts" / "DejaVuSans.ttf", std::ios::binary) << font.substr(0, font.size() / 2);
+  }
+  // By frame 120 the login screen shows its title, label, name and button texts.
+  const std::string shot = " --seed 7 --frames 120 --window 360x640 --screenshot ";
+  ASSERT_EQ(Run(shot + (m_dir / "plain.png").string()), 0);
+  ASSERT_EQ(Run("--resources " + (m_dir / "res").string() + shot + (m_dir / "damaged.png").string()), 0);
+  std::ifstream out(m_dir / "out.txt");
+  const std::string printed((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+  EXPECT_NE(printed.find("Fonts/DejaVuSans.ttf is not a usable font"), std::string::npos) << printed;
+  const engine::Texture plain = Load(m_dir / "plain.png");
+  const engine::Texture damaged = Load(m_dir / "damaged.png");
+  ASSERT_EQ(damaged.Width(), 360);
+  EXPECT_EQ(damaged.Pixels(), plain.Pixels());
+  int titleInk = 0;  // the yellow title across the upper part
+  for (int y = 100; y < 180; ++y)
+    for (int x = 0; x < 360; ++x) {
+      const std::uint32_t p = damaged.PixelRgba(x, y);
+      titleInk += (p >> 24) > 200 && ((p >> 16) & 255) > 160 && ((p >> 8) & 255) < 120;
+    }
+  EXPECT_GT(titleInk, 200);
+}
+
 TEST_F(ProgramScreenshotTest, BadWindowSizesAndCountsAreRefused) {
   for (const char* arguments : {"--window 720", "--window 0x100", "--window 10x10x10", "--screenshot-every 0 dir",
                                 "--screenshot-every x dir"}) {
