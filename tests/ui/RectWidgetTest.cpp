@@ -20,7 +20,7 @@ class RectWidgetTest : public UiTestScene {};
 
 struct AnchorCase {
   const char* name;
-  RectSpec spec;
+  RectPlacement placement;
   glm::vec2 min;
   glm::vec2 size;
 };
@@ -37,7 +37,7 @@ TEST_F(RectWidgetTest, AnchorsPivotSizeAndPositionPlaceTheRectangleInTheCanvas) 
   };
   for (const AnchorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::GameObject* object = Widget(c.name, c.spec);
+    engine::GameObject* object = Widget(c.name, c.placement);
     ExpectRect(object->GetComponent<engine::RectWidget>()->WorldRect(720, 1280), c.min, c.size);
   }
 }

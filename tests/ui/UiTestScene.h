@@ -12,8 +12,9 @@
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/UiRoot.h"
 
-// A widget's rectangle fields, in the order designers think of them.
-struct RectSpec {
+// Where a widget's rectangle sits in its parent: its rectangle fields, in the order designers
+// think of them.
+struct RectPlacement {
   glm::vec2 anchorMin{0.5f};
   glm::vec2 anchorMax{0.5f};
   glm::vec2 pivot{0.5f};
@@ -34,14 +35,14 @@ class UiTestScene : public ::testing::Test {
   }
 
   // A widget object under `parent` (the canvas when null).
-  engine::GameObject* Widget(const std::string& name, const RectSpec& spec, engine::GameObject* parent = nullptr) {
+  engine::GameObject* Widget(const std::string& name, const RectPlacement& placement, engine::GameObject* parent = nullptr) {
     engine::GameObject* object = engine::GameObject::Create(name, &(parent ? parent : m_canvas)->GetTransform());
     auto* rect = object->AddComponent<engine::RectWidget>();
-    rect->SetAnchorMin(spec.anchorMin);
-    rect->SetAnchorMax(spec.anchorMax);
-    rect->SetPivot(spec.pivot);
-    rect->SetSizeDelta(spec.sizeDelta);
-    rect->SetAnchoredPosition(spec.position);
+    rect->SetAnchorMin(placement.anchorMin);
+    rect->SetAnchorMax(placement.anchorMax);
+    rect->SetPivot(placement.pivot);
+    rect->SetSizeDelta(placement.sizeDelta);
+    rect->SetAnchoredPosition(placement.position);
     return object;
   }
 

@@ -77,12 +77,12 @@ bool TableLayout::ParseColumn(std::string_view field, Column& column, std::strin
   return true;
 }
 
-std::optional<TableLayout> TableLayout::Parse(std::string_view spec, std::string& error) {
+std::optional<TableLayout> TableLayout::Parse(std::string_view header, std::string& error) {
   TableLayout layout;
   std::size_t start = 0;
-  while (start <= spec.size()) {
-    const auto comma = spec.find(',', start);
-    const std::string_view item = spec.substr(start, comma == std::string_view::npos ? spec.npos : comma - start);
+  while (start <= header.size()) {
+    const auto comma = header.find(',', start);
+    const std::string_view item = header.substr(start, comma == std::string_view::npos ? header.npos : comma - start);
     Column column;
     if (item.find(':') == std::string_view::npos) {
       const auto kind = ParseKind(item);

@@ -24,7 +24,7 @@ class TableLayout {
   // One header field, "name:kind" (the last colon splits); false with `error` set otherwise.
   static bool ParseColumn(std::string_view field, Column& column, std::string& error);
   // A whole header, "id:int,name:string"; a bare kind names its column "columnN".
-  static std::optional<TableLayout> Parse(std::string_view spec, std::string& error);
+  static std::optional<TableLayout> Parse(std::string_view header, std::string& error);
   // The layouts of the game's four tables, by file name ("Names_table"), or nullptr.
   static const TableLayout* Known(std::string_view tableName);
   static std::vector<std::string> KnownNames();
