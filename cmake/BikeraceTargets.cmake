@@ -7,3 +7,11 @@ function(bikerace_glob_sources var)
   endforeach()
   set(${var} ${all} PARENT_SCOPE)
 endfunction()
+
+# bikerace_link_check(LIBRARY): links every object of LIBRARY with what LIBRARY itself links and
+# nothing more, so that a call from it into a layer above fails the build even where a program of
+# that layer would happen to pull the symbol in.
+function(bikerace_link_check library)
+  add_executable(${library}_link_check ${CMAKE_SOURCE_DIR}/cmake/link-check.cpp)
+  target_link_libraries(${library}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+endfunction()
