@@ -50,7 +50,7 @@ class JournalElement : public BaseElement {
 // One piece template: a box renderer of `size` whose near edge (background) or centre (path)
 // sits at the reference point, a box collider on the root and, optionally, an element and a
 // collider on an inactive child.
-struct PieceSpec {
+struct TestPiece {
   std::string name;
   glm::vec3 size{1.0f};
   bool nearEdgeAtOrigin = false;
@@ -59,24 +59,24 @@ struct PieceSpec {
   glm::vec3 position{0.0f};
 };
 
-std::string PieceJson(const PieceSpec& spec) {
-  const float offsetZ = spec.nearEdgeAtOrigin ? spec.size.z * 0.5f : 0.0f;
+std::string PieceJson(const TestPiece& piece) {
+  const float offsetZ = piece.nearEdgeAtOrigin ? piece.size.z * 0.5f : 0.0f;
   auto vec = [](const glm::vec3& v) {
     return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
   };
-  std::string components = R"({"type": "BoxCollider", "m_size": )" + vec(spec.size) + R"(, "m_center": )" +
+  std::string components = R"({"type": "BoxCollider", "m_size": )" + vec(piece.size) + R"(, "m_center": )" +
                            vec(glm::vec3(0.0f, 0.0f, offsetZ)) + "}";
-  if (spec.element) components += R"(, {"type": "JournalElement", "m_label": ")" + spec.name + "\"}";
+  if (piece.element) components += R"(, {"type": "JournalElement", "m_label": ")" + piece.name + "\"}";
   std::string children = R"({"name": "Hidden", "active": false, "components": [{"type": "BoxCollider"}]})";
-  if (spec.renderer)
+  if (piece.renderer)
     children += R"(, {"name": "Body", "transform": {"position": )" + vec(glm::vec3(0.0f, 0.0f, offsetZ)) +
                 R"(}, "components": [{"type": "MeshRenderer", "m_mesh": {"m_shape": "Box", "m_size": )" +
-                vec(spec.size) + "}}]}";
-  return R"({"name": ")" + spec.name + R"(", "transform": {"position": )" + vec(spec.position) +
+                vec(piece.size) + "}}]}";
+  return R"({"name": ")" + piece.name + R"(", "transform": {"position": )" + vec(piece.position) +
          R"(}, "components": [)" + components + R"(], "children": [)" + children + "]}";
 }
 
-struct LevelSpec {
+struct TestLevel {
   std::vector<std::string> background = {"Pieces/A", "Pieces/B", "Pieces/C"};
   std::vector<std::string> normal = {"Pieces/Plain"};
   std::vector<std::string> obstacles = {"Pieces/Box"};
@@ -111,10 +111,10 @@ class MapControllerTest : public EngineTest {
   }
   ~MapControllerTest() override { g_journal = nullptr; }
 
-  void WritePiece(const PieceSpec& spec) { WriteFile("Pieces/" + spec.name + ".json", PieceJson(spec)); }
+  void WritePiece(const TestPiece& piece) { WriteFile("Pieces/" + piece.name + ".json", PieceJson(piece)); }
 
   // Each level gets a path of its own: the asset cache keeps what a path loaded first.
-  std::string WriteLevel(const LevelSpec& level) {
+  std::string WriteLevel(const TestLevel& level) {
     const std::string path = "Levels/Test" + std::to_string(m_levelCount++);
     WriteFile(path + ".json",
               R"({"StartBackgroundItem": "Pieces/Start", "EndBackgroundItem": "Pieces/End", "EndPathItem": "Pieces/Finish",)"
@@ -129,7 +129,7 @@ class MapControllerTest : public EngineTest {
   }
 
   // A map controller on a fresh object with the level written last.
-  MapController& MakeMap(const LevelSpec& level = {}) {
+  MapController& MakeMap(const TestLevel& level = {}) {
     auto settings = engine::Resources::Load<LevelSettings>(WriteLevel(level));
     EXPECT_NE(settings, nullptr);
     MapController* map = GameObject::Create("Map")->AddComponent<MapController>();
@@ -174,7 +174,7 @@ TEST_F(MapControllerTest, AnEmptyBackgroundRunLeavesATrackOfLengthZero) {
   for (const Case& c : {Case{"one template", {"Pieces/A"}, 15}, Case{"no template", {}, 15},
                         Case{"count 0", {"Pieces/A", "Pieces/B"}, 0}, Case{"count -3", {"Pieces/A", "Pieces/B"}, -3}}) {
     SCOPED_TRACE(c.name);
-    LevelSpec level;
+    TestLevel level;
     level.background = c.background;
     level.count = c.count;
     MapController& map = MakeMap(level);
@@ -191,7 +191,7 @@ TEST_F(MapControllerTest, AnEmptyBackgroundRunLeavesATrackOfLengthZero) {
 TEST_F(MapControllerTest, TwoBackgroundTemplatesAlternate) {
   for (std::uint64_t seed : {7u, 8u, 9u}) {
     RestartEngine(engine::EngineSettings{.seed = seed});
-    LevelSpec level;
+    TestLevel level;
     level.background = {"Pieces/A", "Pieces/B"};
     MapController& map = MakeMap(level);
     map.OnInit();
@@ -217,7 +217,7 @@ TEST_F(MapControllerTest, EachPathPieceComesFromTheListTheDrawChoseOrTheOtherWhe
                         Case{"never ordinary", {"Pieces/Plain"}, {"Pieces/Box"}, 0.0f, {"Box"}},
                         Case{"both lists empty", {}, {}, 0.5f, {}}}) {
     SCOPED_TRACE(c.name);
-    LevelSpec level;
+    TestLevel level;
     level.normal = c.normal;
     level.obstacles = c.obstacles;
     level.probability = c.probability;
@@ -231,7 +231,7 @@ TEST_F(MapControllerTest, EachPathPieceComesFromTheListTheDrawChoseOrTheOtherWhe
 }
 
 TEST_F(MapControllerTest, APieceAsWideAsThePathIsCentredANarrowOneStaysInsideIt) {
-  LevelSpec level;
+  TestLevel level;
   level.normal = {"Pieces/Wide"};
   level.obstacles = {"Pieces/Plain"};
   level.probability = 0.5f;
@@ -340,7 +340,7 @@ TEST_F(MapControllerTest, UpdateAndPauseReachEveryElementInListOrder) {
 
 TEST_F(MapControllerTest, APieceWithoutRenderersIsAZeroSizeBoxWithAnErrorNamingItsTemplate) {
   WritePiece({.name = "Bare", .size = {8, 1, 4}, .nearEdgeAtOrigin = true, .renderer = false});
-  LevelSpec level;
+  TestLevel level;
   level.background = {"Pieces/A", "Pieces/Bare"};
   level.count = 4;
   engine::LogRecorder log;
@@ -358,7 +358,7 @@ TEST_F(MapControllerTest, APathLoopThatCannotMoveOnStopsWithAnErrorLine) {
   };
   for (const Case& c : {Case{0.0f, 0.0f}, Case{-1.0f, 0.0f}, Case{-2.0f, -1.0f}}) {
     SCOPED_TRACE(std::to_string(c.minInterval) + " .. " + std::to_string(c.maxInterval));
-    LevelSpec level;
+    TestLevel level;
     level.normal = {"Pieces/Flat"};
     level.obstacles = {};
     level.minInterval = c.minInterval;
@@ -376,7 +376,7 @@ TEST_F(MapControllerTest, APathLoopThatCannotMoveOnStopsWithAnErrorLine) {
 TEST_F(MapControllerTest, RebuildsInSteadyStateLeaveNothingBehind) {
   // Equal depths and one fixed gap: every track has the same number of pieces, whatever the draws.
   WritePiece({.name = "D", .size = {8, 1, 4}, .nearEdgeAtOrigin = true});
-  LevelSpec level;
+  TestLevel level;
   level.background = {"Pieces/A", "Pieces/D"};
   level.minInterval = level.maxInterval = 2.0f;
   MapController& map = MakeMap(level);
