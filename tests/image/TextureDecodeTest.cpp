@@ -130,6 +130,9 @@ std::string Pnm16() {
   return pnm;
 }
 
+// A 1 x 1 GIF.
+constexpr char kGif[] = "GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02L\x01\x00;";
+
 std::string CmykJpeg() {
   // Written the way print software does; libjpeg-turbo has no conversion of CMYK to RGB.
   std::vector<std::uint8_t> cmyk(8 * 8 * 4, 100);
@@ -156,8 +159,7 @@ TEST(TextureDecodeTest, OtherFormatsDamagedDataAndOversizedImagesAreRefusedWithO
       {"empty", "", kLimit, "image is empty"},
       {"16-bit PNM", Pnm16(), kLimit, "not a PNG or JPEG"},
       {"8-bit PGM", "P5\n2 2\n255\n\x01\x02\x03\x04", kLimit, "not a PNG or JPEG"},
-      {"GIF", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02L\x01\x00;", 35),
-       kLimit, "not a PNG or JPEG"},
+      {"GIF", std::string(kGif, sizeof kGif - 1), kLimit, "not a PNG or JPEG"},
       {"BMP", TestMedia::Bmp(2, 2, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF}), kLimit, "not a PNG or JPEG"},
       {"garbage", "\x13\x37 this is no image at all \xFF\xFE", kLimit, "not a PNG or JPEG"},
       {"PNG signature alone", png.substr(0, 8), kLimit, "image could not be read"},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -52,7 +53,7 @@ TEST(FontTest, ADamagedShippedFontIsReportedAndTheSystemFontTakesItsPlace) {
       {"empty", {}},
       {"a PNG", std::vector<std::uint8_t>(png.begin(), png.end())},
   };
-  const fs::path root = fs::temp_directory_path() / "bikerace-damaged-font";
+  const fs::path root = fs::temp_directory_path() / ("bikerace-damaged-font-" + std::to_string(::getpid()));
   fs::create_directories(root / "Fonts");
   const fs::path file = root / "Fonts" / "DejaVuSans.ttf";
   engine::ResourceRoots::Prepend(root);

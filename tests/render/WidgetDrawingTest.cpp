@@ -222,7 +222,7 @@ TEST_F(WidgetDrawingTest, ImageTexturesLoadFromResourcesUpright) {
 // draw in their colours; a file of another format, even named .png, is one error line and the
 // image's plain colour.
 TEST_F(WidgetDrawingTest, ResourceImagesArePngOrJpegAndAnythingElseIsReportedOnce) {
-  const auto root = std::filesystem::temp_directory_path() / "bikerace-render-image-formats";
+  const auto root = std::filesystem::temp_directory_path() / ("bikerace-render-image-formats-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "UI");
   auto write = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(root / "UI" / name, std::ios::binary) << bytes;
