@@ -10,7 +10,7 @@
 
 #include "engine/log/Log.h"
 #include "tables/LocalModel.h"
-#include "tables/Utf8.h"
+#include "engine/core/Utf8.h"
 #include "tables/bean/Language_languagetable.h"
 #include "tables/bean/Levels_table.h"
 #include "tables/bean/LocalString_LocalString.h"
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Exactly as long as the input, so that any read past the end shows.
   const auto raws = std::make_shared<const LocalBean::Bytes>(data, data + size);
-  auto valid = [](const std::string& text) { Require(Utf8::IsValid(text)); };
+  auto valid = [](const std::string& text) { Require(engine::Utf8::IsValid(text)); };
 
   Load<Names_table, int>(raws, 2 + 4 + 2, [&](const Names_table& row) { valid(row.name); });
   Load<Levels_table, int>(raws, 2 + 4 + 2 + 2 + 4 + 4, [&](const Levels_table& row) {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/log/Log.h"
-#include "tables/Utf8.h"
+#include "engine/core/Utf8.h"
 
 int LocalBean::readFromBytes(const std::shared_ptr<const Bytes>& raws, int startPos) {
   m_raws = raws;
@@ -70,5 +70,5 @@ void LocalBean::readLocalString(std::string& into) {
                       " bytes)");
     return;
   }
-  Utf8::DecodeInto(into, text, static_cast<std::size_t>(textBytes));
+  engine::Utf8::DecodeInto(into, text, static_cast<std::size_t>(textBytes));
 }

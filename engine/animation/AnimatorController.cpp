@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/serialize/DocumentLoader.h"
+#include "engine/core/Utf8.h"
 #include "engine/serialize/FieldVisitor.h"
 
 namespace engine {
@@ -56,7 +56,7 @@ int AnimatorController::FindParameter(std::string_view name) const {
 bool AnimatorController::Compile(const std::string& file, std::string& error) {
   m_compiled = false;
   auto fail = [&](const std::string& where, const std::string& problem) {
-    error = DocumentLoader::OneLine(file + ": " + where + ": " + problem);
+    error = Utf8::EscapeForLog(file + ": " + where + ": " + problem);
     return false;
   };
   if (m_states.empty()) return fail("m_states", "a controller needs at least one state");

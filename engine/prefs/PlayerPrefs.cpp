@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Utf8.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -58,16 +59,6 @@ std::string ErrnoText(int error) { return std::generic_category().message(error)
 fs::path Directory(Store& store) {
   if (store.directory.empty()) store.directory = PlayerPrefs::DefaultStorageDirectory();
   return store.directory;
-}
-
-// The writer refuses what it could not write back, so the check is the writer itself.
-bool IsUtf8(std::string_view text) {
-  try {
-    (void)Json(std::string(text)).dump();
-    return true;
-  } catch (const Json::exception&) {
-    return false;
-  }
 }
 
 // -0 differs from 0 and NaN equals NaN here: a value is unchanged only if it would write the same.
@@ -366,7 +357,7 @@ void Load(Store& store) {
       }
       break;
   }
-  store.damage = error;
+  store.damage = Utf8::EscapeForLog(error);  // the file's own text may be in it
   if (!TryMoveAside(store, path, error)) {
     store.unsaved = true;
     Log::Error("PlayerPrefs: " + path.string() + " is unreadable (" + store.damage +
@@ -402,7 +393,7 @@ void Commit(Store& store) {
 }
 
 void Set(std::string_view key, Value value) {
-  if (!IsUtf8(key)) {
+  if (!Utf8::IsValid(key)) {
     Log::Error("PlayerPrefs: a key is not valid UTF-8; not stored");
     return;
   }
@@ -429,7 +420,7 @@ const T* Find(std::string_view key) {
 }  // namespace
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-  if (!IsUtf8(value)) {
+  if (!Utf8::IsValid(value)) {
     Log::Error("PlayerPrefs: the value for \"" + std::string(key) +
                "\" is not valid UTF-8; not stored");
     return;

@@ -6,7 +6,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/log/Log.h"
-#include "engine/ui/UnicodeText.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 namespace {
@@ -63,7 +63,7 @@ void GlyphAtlas::Grow() {
 const GlyphAtlas::Glyph& GlyphAtlas::Get(char32_t character) {
   if (auto found = m_glyphs.find(character); found != m_glyphs.end()) return found->second;
   Glyph glyph;
-  glyph.ref = character == UnicodeText::kInvalid ? Font::GlyphRef{} : m_font->Find(character);
+  glyph.ref = character == Utf8::kInvalid ? Font::GlyphRef{} : m_font->Find(character);
   const float size = static_cast<float>(m_pixelSize);
   glyph.advance = m_font->Advance(glyph.ref, size);
   Font::Bitmap bitmap = m_font->Rasterize(glyph.ref, size);
@@ -106,7 +106,7 @@ void GlyphAtlas::LayOut(std::string_view utf8, float horizontalAlign, Layout& ou
   Font::GlyphRef previous{-1, 0};
   for (std::size_t offset = 0; offset < utf8.size();) {
     std::size_t length = 1;
-    const char32_t character = UnicodeText::DecodeAt(utf8, offset, length);
+    const char32_t character = Utf8::DecodeAt(utf8, offset, length);
     offset += length;
     out.caretStops.emplace_back(penX, lineTop);
     if (character == U'\n') {

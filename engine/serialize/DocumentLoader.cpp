@@ -10,6 +10,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Utf8.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectCloner.h"
@@ -74,7 +75,7 @@ struct Context {
     std::string line = file;
     if (!objectPath.empty()) line += ": object \"" + objectPath + "\"";
     if (!field.empty()) line += ": field \"" + field + "\"";
-    throw LoadFailure(DocumentLoader::OneLine(line + ": " + problem));
+    throw LoadFailure(Utf8::EscapeForLog(line + ": " + problem));
   }
 };
 
@@ -479,29 +480,6 @@ std::unique_ptr<GameObject> DocumentLoader::BuildTemplate(const JsonDocument& do
     error = failure.what();
     return nullptr;
   }
-}
-
-std::string DocumentLoader::OneLine(std::string_view text) {
-  std::string line;
-  line.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      line += c;
-    } else if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\t') {
-      line += "\\t";
-    } else if (c == '\r') {
-      line += "\\r";
-    } else {
-      static constexpr char kHex[] = "0123456789abcdef";
-      line += "\\u00";
-      line += kHex[byte >> 4];
-      line += kHex[byte & 0xf];
-    }
-  }
-  return line;
 }
 
 bool DocumentLoader::FillFields(const JsonDocument& document, const std::string& file,

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -33,9 +32,6 @@ class DocumentLoader {
   // Reads the fields of one record (a data asset) from the document's top-level object.
   static bool FillFields(const JsonDocument& document, const std::string& file,
                          const std::function<void(FieldVisitor&)>& describe, std::string& error);
-  // `text` with control characters written as JSON escapes (\n, \u001b): names taken from a
-  // damaged document must not break its error line in two.
-  static std::string OneLine(std::string_view text);
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 
 namespace {
@@ -64,16 +66,16 @@ std::string Hex(std::uint32_t value) {
 }
 
 // A path from the bundle for an error line: a damaged table can put any byte in it, and a line
-// break or a terminal escape must not reach the log as it is.
+// break, a terminal escape or a byte that is not UTF-8 must not reach the log as it is.
 std::string Printable(const std::string& path) {
   std::string text;
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      text += c;
+  for (std::size_t offset = 0, length = 0; offset < path.size(); offset += length) {
+    const char32_t c = Utf8::DecodeAt(path, offset, length);
+    if (c != Utf8::kInvalid && c >= 0x20 && (c < 0x7f || c >= 0xa0)) {
+      text.append(path, offset, length);
     } else {
       char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(path[offset]));
       text += escaped;
     }
   }

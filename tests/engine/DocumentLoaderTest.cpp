@@ -274,6 +274,10 @@ const ErrorCase kErrorCases[] = {
      "object \"Bike\": field \"LoaderProbe.m_big\": expected an integer, found number"},
     {"NumberBeyondDouble", R"({"name": "Bike", "layer": 1e400})",
      "malformed JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+    // A name saved in Latin-1: the parser quotes the raw byte, which the line must not carry.
+    {"BytesThatAreNotUtf8", "{\"name\": \"Ren\xE9\"}",
+     "malformed JSON at byte 15: [json.exception.parse_error.101] parse error at line 1, column 15: syntax error while "
+     "parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"Ren\\xE9\"'"},
     {"ControlCharactersInNames", R"({"name": "Bi\nke", "components": [{"type": "LoaderProbe", "m_\u001bx": 1}]})",
      "object \"Bi\\nke\": field \"LoaderProbe.m_\\u001bx\": unknown field"},
     {"EnabledNotABool", Probe(R"("enabled": 0)"),

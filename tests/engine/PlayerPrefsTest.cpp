@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Utf8.h"
 #include "engine/log/LogRecorder.h"
 
 namespace {
@@ -268,6 +270,7 @@ const DamagedFile kDamagedFiles[] = {
      kValid + R"("Volume": {"type": )" + std::string(1000000, '[') + std::string(1000000, ']') + R"(, "value": 1}}})"},
     {"entry without a value", kValid + R"("Volume": {"type": "float"}}})"},
     {"invalid UTF-8 in a string", kValid + "\"PlayerName\": {\"type\": \"string\", \"value\": \"\xff\"}}}"},
+    {"terminal escape in a key", kValid + R"("Vol\u001b[2Jume": {"type": "double", "value": 1}}})"},
 };
 
 // One bad entry spoils the file: keeping the rest and rewriting would drop it silently.
@@ -292,6 +295,10 @@ TEST_F(PlayerPrefsTest, DamagedFileIsMovedAsideWithAWarningAndDefaultsAreUsed) {
                                                    " is unreadable ("));
     EXPECT_THAT(warnings[0],
                 ::testing::EndsWith("); moved it to " + aside[0].string() + " and using defaults"));
+    // What the file held is quoted escaped: no raw byte of it reaches the log.
+    EXPECT_TRUE(engine::Utf8::IsValid(warnings[0])) << warnings[0];
+    EXPECT_EQ(std::count_if(warnings[0].begin(), warnings[0].end(), [](char c) { return c >= 0 && c < 0x20; }), 0)
+        << warnings[0];
     EXPECT_TRUE(rec.Texts(LogLevel::Error).empty());
 
     // The game goes on: the next change writes a fresh file and leaves the damaged one alone.

@@ -19,7 +19,7 @@
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRoot.h"
-#include "engine/ui/UnicodeText.h"
+#include "engine/core/Utf8.h"
 #include "tests/render/OffscreenWindow.h"
 #include "tests/support/TestMedia.h"
 
@@ -278,9 +278,9 @@ TEST_F(WidgetDrawingTest, GlyphsDrawTheSameAfterTheirAtlasGrows) {
   // Hundreds of other characters at the same size need more room than the first texture has
   // (2048 x 1024 texels at 90 pixels: about 340 glyphs).
   std::string many;
-  for (char32_t c = 0x400; c < 0x4FF; ++c) engine::UnicodeText::Append(many, c);
-  for (char32_t c = 0x21; c < 0x7E; ++c) engine::UnicodeText::Append(many, c);
-  for (char32_t c = 0x100; c < 0x250; ++c) engine::UnicodeText::Append(many, c);  // ~900 in all
+  for (char32_t c = 0x400; c < 0x4FF; ++c) engine::Utf8::Append(many, c);
+  for (char32_t c = 0x21; c < 0x7E; ++c) engine::Utf8::Append(many, c);
+  for (char32_t c = 0x100; c < 0x250; ++c) engine::Utf8::Append(many, c);  // ~900 in all
   text->SetText(many);
   DrawFrame();
   text->SetText("Ab9");

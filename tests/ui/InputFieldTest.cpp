@@ -55,6 +55,9 @@ TEST_F(InputFieldTest, TheContentTypeDecidesWhichTypedCharactersGoIn) {
       {"Greek", ContentType::Alphanumeric, "Δημήτρης", "Δημήτρης"},
       {"Chinese", ContentType::Alphanumeric, "李雷", "李雷"},
       {"decomposed accent", ContentType::Alphanumeric, "Zoe\u0308", "Zoe\u0308"},
+      {"stacked marks on one letter", ContentType::Alphanumeric, "e\u0301\u0323", "e\u0301\u0323"},
+      {"a mark with no letter before it", ContentType::Alphanumeric, "\u0308\u20DDZoe", "Zoe"},
+      {"the marks of a dropped character go with it", ContentType::Alphanumeric, "a-\u0301b", "ab"},
       {"Arabic-Indic digits", ContentType::Alphanumeric, "\u0663\u0664", "\u0663\u0664"},
       {"symbols and emoji", ContentType::Alphanumeric, "a\u00d7b\u20ac\U0001F600c", "abc"},
       {"standard keeps spaces and punctuation", ContentType::Standard, "Bob 7!", "Bob 7!"},
@@ -72,6 +75,29 @@ TEST_F(InputFieldTest, TheContentTypeDecidesWhichTypedCharactersGoIn) {
     m_field->AppendTyped(c.typed);
     EXPECT_EQ(m_field->GetText(), c.expected);
   }
+}
+
+TEST_F(InputFieldTest, AMarkNeedsALetterBeforeTheCaretAndGoesWithItsLetter) {
+  m_field->SetContentType(ContentType::Alphanumeric);
+  m_field->SetText("ab");
+  m_field->SetCaretPosition(0);
+  EXPECT_EQ(m_field->AppendTyped("\u0301"), 0u);
+  m_field->SetCaretPosition(1);
+  EXPECT_EQ(m_field->AppendTyped("\u0301"), 1u);
+  EXPECT_EQ(m_field->GetText(), "a\u0301b");
+  // Deleting the letter under the mark would leave the mark first: it goes too.
+  m_field->SetCaretPosition(1);
+  EXPECT_TRUE(m_field->Backspace());
+  EXPECT_EQ(m_field->GetText(), "b");
+  EXPECT_EQ(m_field->CaretPosition(), 0u);
+  // Nor does it move onto the letter before; deleting the mark itself leaves its letter.
+  m_field->SetText("xa\u0301\u0323y");
+  m_field->SetCaretPosition(2);
+  EXPECT_TRUE(m_field->Backspace());
+  EXPECT_EQ(m_field->GetText(), "xy");
+  m_field->SetText("xa\u0301");
+  EXPECT_TRUE(m_field->Backspace());
+  EXPECT_EQ(m_field->GetText(), "xa");
 }
 
 TEST_F(InputFieldTest, TheLimitCountsCharactersAndBackspaceDeletesWholeCharacters) {
@@ -176,38 +202,6 @@ TEST_F(InputFieldTest, OneFieldHoldsTheFocusAndOnlyWhileItCanTakeInput) {
   m_field->SetFocused(true);
   engine::GameObject::DestroyImmediate(m_object);
   EXPECT_EQ(InputField::Focused(), nullptr);
-}
-
-TEST(UnicodeTextTest, DecodingStepsOverCharactersAndRejectsIllFormedBytes) {
-  struct Case {
-    const char* bytes;
-    char32_t first;
-    std::size_t length;
-  };
-  const Case cases[] = {
-      {"A", U'A', 1},
-      {"\xc3\xab", U'ë', 2},
-      {"\xe6\x9d\x8e", U'李', 3},
-      {"\xf0\x9f\x98\x80", U'\U0001F600', 4},
-      {"\xc0\xaf", engine::UnicodeText::kInvalid, 1},      // overlong
-      {"\xed\xa0\x80", engine::UnicodeText::kInvalid, 1},  // surrogate
-      {"\xf4\x90\x80\x80", engine::UnicodeText::kInvalid, 1},  // past U+10FFFF
-      {"\xe6\x9d", engine::UnicodeText::kInvalid, 1},      // cut short
-      {"\x80", engine::UnicodeText::kInvalid, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    std::size_t length = 0;
-    EXPECT_EQ(engine::UnicodeText::DecodeAt(c.bytes, 0, length), c.first);
-    EXPECT_EQ(length, c.length);
-    if (c.first != engine::UnicodeText::kInvalid) {
-      std::string encoded;
-      engine::UnicodeText::Append(encoded, c.first);
-      EXPECT_EQ(encoded, c.bytes);
-    }
-  }
-  EXPECT_EQ(engine::UnicodeText::CountCharacters("Zoë李\xff"), 5u);
-  EXPECT_EQ(engine::UnicodeText::OffsetOfCharacter("Zoë李", 3), 4u);
 }
 
 TEST(UnicodeTextTest, LettersAndDigitsOfEveryScriptAgainstTheirNeighbours) {

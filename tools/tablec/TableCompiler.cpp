@@ -8,7 +8,7 @@
 #include "TableLayout.h"
 #include "TableWriter.h"
 #include "ValueText.h"
-#include "tables/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string At(const std::string& fileName, int line, int column, const std::str
 }
 
 bool CheckUtf8(std::string_view text, std::string& error) {
-  const std::size_t bad = Utf8::FirstInvalid(text);
+  const std::size_t bad = engine::Utf8::FirstInvalid(text);
   if (bad == text.size()) return true;
   error = "text is not valid UTF-8 (byte " + std::to_string(bad + 1) + " of the field)";
   return false;

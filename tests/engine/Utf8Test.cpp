@@ -1,4 +1,4 @@
-#include "tables/Utf8.h"
+#include "engine/core/Utf8.h"
 
 #include <cstdint>
 #include <string>
@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using engine::Utf8;
 
 // The definition of well-formed UTF-8, written the long way: decode, then reject overlong forms,
 // surrogates and code points past U+10FFFF.
@@ -46,6 +48,23 @@ TEST(Utf8, AgreesWithTheDefinitionOnEveryShortSequence) {
     const std::string decoded = Utf8::Decode(s.data(), s.size());
     if (valid) ASSERT_EQ(decoded, Text(s));
     else ASSERT_TRUE(ReferenceIsValid(std::vector<std::uint8_t>(decoded.begin(), decoded.end())));
+    // Stepping by characters meets an ill-formed byte exactly when the text is not valid, and
+    // encoding the characters again gives back the text.
+    const std::string text = Text(s);
+    bool stepped = true;
+    std::string encoded;
+    for (std::size_t offset = 0, length = 0; offset < text.size(); offset += length) {
+      const char32_t c = Utf8::DecodeAt(text, offset, length);
+      if (c == Utf8::kInvalid) {
+        stepped = false;
+      } else {
+        Utf8::Append(encoded, c);
+      }
+    }
+    ASSERT_EQ(stepped, valid) << ::testing::PrintToString(s);
+    if (valid) {
+      ASSERT_EQ(encoded, text);
+    }
   };
   for (int a = 0; a < 256; ++a) {
     s = {std::uint8_t(a)};
@@ -107,6 +126,58 @@ TEST(Utf8, FindsNonAsciiAtEveryOffsetOfLongText) {
         ASSERT_EQ(Utf8::Decode(bytes, size), text);
       }
     }
+}
+
+TEST(Utf8, DecodingStepsOverCharactersAndRejectsIllFormedBytes) {
+  struct Case {
+    const char* bytes;
+    char32_t first;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"A", U'A', 1},
+      {"\xc3\xab", U'ë', 2},
+      {"\xe6\x9d\x8e", U'李', 3},
+      {"\xf0\x9f\x98\x80", U'\U0001F600', 4},
+      {"\xc0\xaf", Utf8::kInvalid, 1},      // overlong
+      {"\xed\xa0\x80", Utf8::kInvalid, 1},  // surrogate
+      {"\xf4\x90\x80\x80", Utf8::kInvalid, 1},  // past U+10FFFF
+      {"\xe6\x9d", Utf8::kInvalid, 1},      // cut short
+      {"\x80", Utf8::kInvalid, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::size_t length = 0;
+    EXPECT_EQ(Utf8::DecodeAt(c.bytes, 0, length), c.first);
+    EXPECT_EQ(length, c.length);
+    if (c.first != Utf8::kInvalid) {
+      std::string encoded;
+      Utf8::Append(encoded, c.first);
+      EXPECT_EQ(encoded, c.bytes);
+    }
+  }
+  EXPECT_EQ(Utf8::CountCharacters("Zoë李\xff"), 5u);
+  EXPECT_EQ(Utf8::OffsetOfCharacter("Zoë李", 3), 4u);
+}
+
+TEST(Utf8, EscapeForLogKeepsTextAndEscapesControlsAndBytesThatAreNotUtf8) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"Zo\xC3\xAB \xE6\x9D\x8E \xF0\x9F\x9A\xB2", "Zo\xC3\xAB \xE6\x9D\x8E \xF0\x9F\x9A\xB2"},
+      {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+      {"\x1B[2J", "\\u001b[2J"},
+      {std::string("a\0b", 3), "a\\u0000b"},
+      {"\x7F", "\\u007f"},
+      {"\xC2\x9B" "0m", "\\u009b0m"},        // the one-character terminal escape (C1)
+      {"Ren\xE9", "Ren\\xE9"},               // Latin-1
+      {"\xE2\x82", "\\xE2\\x82"},           // cut short
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+      {"\xC0\xAF", "\\xC0\\xAF"},           // overlong
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8::EscapeForLog(c.in), c.out) << ::testing::PrintToString(c.in);
 }
 
 }  // namespace
