@@ -15,3 +15,10 @@ function(bikerace_link_check library)
   add_executable(${library}_link_check ${CMAKE_SOURCE_DIR}/cmake/link-check.cpp)
   target_link_libraries(${library}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
 endfunction()
+
+# bikerace_check_leaks_past_gl_driver(TARGET): for programs that draw. In sanitizer builds the leak
+# checker then names Mesa's own leftovers and leaves them out, so it still reports ours.
+function(bikerace_check_leaks_past_gl_driver target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/DriverLeakSuppressions.cpp)
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()

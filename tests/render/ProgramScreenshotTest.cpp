@@ -32,10 +32,8 @@ class ProgramScreenshotTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(m_dir); }
 
   int Run(const std::string& arguments) {
-    // In sanitizer builds the program's own exit-time leak check would trip over Mesa's driver,
-    // unloaded by then (the in-process tests keep it loaded and check leaks there).
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string command = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' " + m_program.string() + " --headless --log-level error --prefs-dir " +
+    // In sanitizer builds the program checks its own leaks at exit, past the GL driver's.
+    const std::string command = m_program.string() + " --headless --log-level error --prefs-dir " +
                                 (m_dir / "prefs").string() + " " + arguments + " > " + (m_dir / "out.txt").string() +
                                 " 2>&1";
     const int status = std::system(command.c_str());

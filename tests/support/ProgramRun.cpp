@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -20,10 +19,6 @@ ProgramRun ProgramRun::Start(const std::vector<std::string>& arguments, const st
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  // In sanitizer builds the program's exit-time leak check would trip over Mesa's driver, unloaded
-  // by then (the in-process tests keep it loaded and check leaks there).
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string asanOptions = std::string(asan ? asan : "") + ":detect_leaks=0";
 
   const pid_t child = ::fork();
   if (child == 0) {
@@ -31,7 +26,6 @@ ProgramRun ProgramRun::Start(const std::vector<std::string>& arguments, const st
     if (out < 0 || ::chdir(workingFolder.c_str()) != 0) ::_exit(127);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
-    ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
