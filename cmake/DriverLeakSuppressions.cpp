@@ -16,6 +16,8 @@
 #ifdef BIKERACE_LEAK_CHECKED
 #include <dlfcn.h>
 
+#include <initializer_list>
+
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\n"
          "leak:libgallium\n"
