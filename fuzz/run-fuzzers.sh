@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs libFuzzer targets side by side, each on its own corpus fuzz/corpus-<Target>/ (git ignores
 # them), seeded from fuzz/seeds/<Target>/ and, for the document loader, the shipped documents;
-# the font target starts from the system's DejaVu Sans, whole and cut short.
+# the font target also from the system's DejaVu Sans, whole and cut short.
 # Usage: fuzz/run-fuzzers.sh BUILD_DIR SECONDS [TARGET...]   (default: every built target)
 # Logs go to BUILD_DIR/fuzz/<Target>.log, findings to BUILD_DIR/fuzz/findings-<Target>/.
 set -euo pipefail
