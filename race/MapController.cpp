@@ -164,13 +164,11 @@ float MapController::RandomlyGenerateMapItems(const Templates& templates, int co
     int index = engine::Random::Range(0, templateCount);
     if (index == previous) index = (previous + 1) % templateCount;
     const auto& piece = templates[static_cast<std::size_t>(index)];
+    // The template's own x, y and rotation at the run's z; only the depth of the clone is used.
     const engine::Transform& pose = piece->Root().GetTransform();
-    engine::GameObject* clone = Clone(piece, pose.LocalPosition(), pose.LocalRotation(), &m_backgroundSources);
-    const engine::Bounds bounds = GetMapItemBounds(*clone, piece.Path());
-    glm::vec3 position = clone->GetTransform().Position();
-    position.z = z;
-    clone->GetTransform().SetPosition(position);
-    z += 2.0f * bounds.Extents().z;
+    const glm::vec3 position(pose.LocalPosition().x, pose.LocalPosition().y, z);
+    engine::GameObject* clone = Clone(piece, position, pose.LocalRotation(), &m_backgroundSources);
+    z += 2.0f * GetMapItemBounds(*clone, piece.Path()).Extents().z;
     items.emplace_back(clone);
     previous = index;
   }
@@ -190,8 +188,6 @@ float MapController::RandomlyGeneratePathItems(const Templates& normal, const Te
     // The largest gap decides: a piece goes in only if it fits even with that gap.
     if (z + 2.0f * extents.z + maxInterval > m_PathItemEndZPosition) return z;
 
-    engine::GameObject* clone = Clone(piece, piece->Root().GetTransform().LocalPosition(),
-                                      piece->Root().GetTransform().LocalRotation(), &m_pathSources);
     const float gap = engine::Random::Range(minInterval, maxInterval);
     const float room = std::max(0.0f, pathWidth - 2.0f * extents.x);
     const float across = engine::Random::Range(-0.5f, 0.5f);
@@ -199,14 +195,14 @@ float MapController::RandomlyGeneratePathItems(const Templates& normal, const Te
     const float farEdge = centre + extents.z;
     // A flat piece with no gap would be placed at the same z for ever.
     if (!(farEdge > z)) {
-      engine::GameObject::DestroyImmediate(clone);
-      m_pathSources.pop_back();
       engine::Log::Error("MapController: path piece \"" + piece.Path() +
                          "\" does not move the track on (depth 0 and a gap of at most 0); no more path pieces placed");
       return z;
     }
-    clone->GetTransform().SetPosition(glm::vec3(room * across, 0.0f, centre));
-    items.emplace_back(clone);
+    // Cloned where it goes (cloning draws nothing): clones made first at the template's place
+    // would all meet there, and the physics world would pair every loose part with every other.
+    items.emplace_back(Clone(piece, glm::vec3(room * across, 0.0f, centre), piece->Root().GetTransform().LocalRotation(),
+                             &m_pathSources));
     z = farEdge;
   }
 }
