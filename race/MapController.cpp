@@ -74,10 +74,8 @@ void MapController::OnInit() {
                                                     m_BackgroundMapItems, m_PathItemStartZPosition);
 
   const glm::vec3 endPosition(0.0f, 0.0f, m_PathItemEndZPosition);
-  engine::GameObject* end = Clone(level->EndBackgroundItem, glm::vec3(0.0f), kNoRotation, nullptr);
-  end->GetTransform().SetPosition(endPosition);
-  m_EndBackgroundItem = end;
-  PlaceEndPathItems(endPosition);
+  m_EndBackgroundItem = Clone(level->EndBackgroundItem, endPosition, kNoRotation, nullptr);
+  PlaceFarEndAndPathItems(endPosition);
 
   GeneralAllColliders();
   for (const auto& element : m_allElements)
@@ -112,14 +110,14 @@ void MapController::OnReset() {
   m_PathItems.clear();
   m_pathSources.clear();
   m_PathItems.emplace_back(Clone(level->EndPathItem, glm::vec3(0.0f), kNoRotation, &m_pathSources));
-  PlaceEndPathItems(endPosition);
+  PlaceFarEndAndPathItems(endPosition);
 
   GeneralAllColliders();
   for (const auto& element : m_allElements)
     if (element) element->OnInit();
 }
 
-void MapController::PlaceEndPathItems(const glm::vec3& endPosition) {
+void MapController::PlaceFarEndAndPathItems(const glm::vec3& endPosition) {
   const LevelSettings& level = *CurrentLevelResources.Get();
   const glm::vec3 offset = level.EndPathItem->Root().GetTransform().LocalPosition();
   m_PathItems.emplace_back(Clone(level.EndPathItem, offset + endPosition, kNoRotation, &m_pathSources));
@@ -129,7 +127,7 @@ void MapController::PlaceEndPathItems(const glm::vec3& endPosition) {
 }
 
 void MapController::OnUpdate(float deltaTime, float unscaledDeltaTime) {
-  // By index: an element's update may not grow the list, but a destroyed one reads as null.
+  // Through the references: an element destroyed meanwhile reads as null and is passed over.
   for (std::size_t i = 0; i < m_allElements.size(); ++i)
     if (BaseElement* element = m_allElements[i].Get()) element->OnUpdate(deltaTime, unscaledDeltaTime);
 }

@@ -79,7 +79,8 @@ class MapController : public engine::Component, public IController {
   engine::Bounds GetMapItemBounds(const engine::GameObject& piece, std::string_view templatePath);
   void GeneralAllColliders();
   void RegisterPiece(const engine::Ref<engine::GameObject>& piece);
-  void PlaceEndPathItems(const glm::vec3& endPosition);
+  // The far end path piece at the end scenery's position, then the random path pieces.
+  void PlaceFarEndAndPathItems(const glm::vec3& endPosition);
   engine::GameObject* Clone(const LevelSettings::PieceTemplate& piece, const glm::vec3& position, const glm::quat& rotation,
                             std::vector<const engine::ObjectTemplate*>* sources);
 

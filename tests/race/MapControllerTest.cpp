@@ -391,3 +391,26 @@ TEST_F(MapControllerTest, RebuildsInSteadyStateLeaveNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Missing settings are a scene fault: the generator says so and builds nothing instead of crashing.
+TEST_F(MapControllerTest, WithoutLevelSettingsNothingIsBuiltAndAnErrorSaysWhy) {
+  WriteFile("Levels/NoEnd.json", R"({"StartBackgroundItem": "Pieces/Start", "EndPathItem": "Pieces/Finish"})");
+  for (const char* level : {"", "Levels/NoEnd"}) {
+    SCOPED_TRACE(level);
+    MapController* map = GameObject::Create("Map")->AddComponent<MapController>();
+    if (*level) map->CurrentLevelResources = engine::AssetRef<LevelSettings>(engine::Resources::Load<LevelSettings>(level));
+    engine::LogRecorder log;
+    map->OnInit();
+    map->OnReset();
+    map->OnUpdate(0.1f, 0.1f);
+    EXPECT_THAT(log.Texts(engine::LogLevel::Error),
+                ElementsAre("MapController: the level settings with the start, end and end path templates are missing",
+                            "MapController: OnReset before a track was built"));
+    EXPECT_EQ(map->m_StartBackgroundItem, nullptr);
+    EXPECT_TRUE(map->m_PathItems.empty());
+  }
+}
+
+}  // namespace
