@@ -378,6 +378,7 @@ TEST_F(MapControllerTest, RebuildsInSteadyStateLeaveNothingBehind) {
   WritePiece({.name = "D", .size = {8, 1, 4}, .nearEdgeAtOrigin = true});
   TestLevel level;
   level.background = {"Pieces/A", "Pieces/D"};
+  level.normal = level.obstacles = {"Pieces/Box"};
   level.minInterval = level.maxInterval = 2.0f;
   MapController& map = MakeMap(level);
   map.OnInit();
