@@ -97,6 +97,17 @@ TEST_F(GameAppTest, StartUpPublishesTheServicesAndRegistersWithoutOpeningAnythin
   EXPECT_EQ(FrameworkExpand::GetDataModule<IDataModule>(GameApp::Data(), DataName::LanguageDataModule), nullptr);
 }
 
+TEST_F(GameAppTest, EveryStartUpRegistersScreensOfItsOwn) {
+  // The first start-up's curtain is left in motion; the next start-up's must not be that one.
+  FrameworkExpand::GetViewModule<LoadingViewModule>(GameApp::UI(), ViewName::LoadingViewModule)
+      ->Play(LoadingType::Opened, nullptr, true);
+  RestartEngine();
+  LoadServices();
+  auto* curtain = FrameworkExpand::GetViewModule<LoadingViewModule>(GameApp::UI(), ViewName::LoadingViewModule);
+  ASSERT_NE(curtain, nullptr);
+  EXPECT_EQ(curtain->CurrentLoadingType(), LoadingType::Null);
+}
+
 TEST_F(GameAppTest, ServicesReadAsEmptyOnceTheirEngineIsGone) {
   RestartEngine();
   EXPECT_EQ(GameApp::Event(), nullptr);
