@@ -23,6 +23,8 @@
 #include "race/MusicController.h"
 #include "race/TileDefault.h"
 #include "riders/BikeMount.h"
+#include "riders/NpcDefault.h"
+#include "riders/PlayerDefault.h"
 #include "screens/LoadingViewModule.h"
 #include "screens/LoginViewModule.h"
 
@@ -48,6 +50,8 @@ void RegisterComponents() {
   ComponentRegistry::Register<FireHydrantEnemy>("FireHydrantEnemy");
   // Riders.
   ComponentRegistry::Register<BikeMount>("BikeMount");
+  ComponentRegistry::Register<PlayerDefault>("PlayerDefault");
+  ComponentRegistry::Register<NpcDefault>("NpcDefault");
   // Analytics bridge.
   ComponentRegistry::Register<BRDAnalyticsManager>("BRDAnalyticsManager");
   ComponentRegistry::Register<BRDAnalyticsGUI>("BRDAnalyticsGUI");

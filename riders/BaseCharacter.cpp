@@ -71,3 +71,13 @@ void BaseCharacter::OnTriggerEnterHandler(engine::Collider& other) {
   if (!map) return;
   if (BaseElement* element = map->GetElementByCollider(&other)) element->OnTriggerEnterHandler(*this, other);
 }
+
+BaseCharacter* BaseCharacter::CharacterOfCollider(const engine::Collider& collider) {
+  for (const engine::Transform* at = &collider.GetTransform(); at; at = at->GetParent()) {
+    for (const auto& component : at->GetGameObject().Components()) {
+      auto* rider = dynamic_cast<BaseCharacter*>(component.get());
+      if (rider && rider->IsEnabled()) return rider;
+    }
+  }
+  return nullptr;
+}

@@ -43,8 +43,9 @@ class BaseCharacter : public engine::Component {
   // The speed cut of a rider that is hit.
   virtual void HackChangeSpeed() = 0;
   virtual void Rollover(RolloverType rolloverType) = 0;
-  // Starts `data` as the one running speed effect, replacing any running one.
-  virtual void RangeSpeed(SpeedData data) = 0;
+  // Starts a copy of `data` as the one running speed effect, replacing any running one. Taken by
+  // reference so that the receiver copies into its own record, which reuses its storage.
+  virtual void RangeSpeed(const SpeedData& data) = 0;
 
   // The rider's z minus the track's start z; negative before the start line.
   float GetStartDistance() const;
@@ -73,4 +74,7 @@ class BaseCharacter : public engine::Component {
   virtual void OnCollisionEnterHit(const engine::ControllerColliderHit& hit);
   // The trigger volume entered goes to the element that owns it, if any.
   virtual void OnTriggerEnterHandler(engine::Collider& other);
+  // The enabled rider on the collider's object or its nearest ancestor that has one; nullptr when
+  // none. Every collider of a rider's object and its descendants belongs to that rider.
+  static BaseCharacter* CharacterOfCollider(const engine::Collider& collider);
 };

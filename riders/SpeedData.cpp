@@ -14,8 +14,12 @@ float SpeedData::CurrentSpeed() const {
 
 float SpeedData::SidewaysSpeed(float sidewaysPortion) const {
   if (!HasCurve() || m_time <= 0.0f || m_CurrentDuration >= m_time * sidewaysPortion) return 0.0f;
-  const float strength = m_Direction.z != 0.0f ? m_speed * m_Direction.x / std::fabs(m_Direction.z)
-                                               : m_speed * m_Direction.x;
+  // Sideways per unit forward, but never more than the push's own speed: a push from nearly
+  // abreast (a crash from just behind the side) would otherwise fling a rider off the track at
+  // thousands of units per second, and at z = 0 the push is exactly m_speed * x.
+  const float ratio = m_Direction.z != 0.0f ? std::clamp(m_Direction.x / std::fabs(m_Direction.z), -1.0f, 1.0f)
+                                            : m_Direction.x;
+  const float strength = m_speed * ratio;
   return strength * CurveAt(m_CurrentDuration / m_time);
 }
 

@@ -26,8 +26,8 @@ struct SpeedData {
   // The forward speed the effect adds now: m_speed times the curve while it runs, else 0.
   float CurrentSpeed() const;
   // The sideways speed of the push now, while the elapsed time is within `sidewaysPortion` (0 to 1)
-  // of the effect: m_speed times the curve, scaled by the direction's x over its |z| (or by x
-  // alone for a purely sideways direction); 0 otherwise and without a curve.
+  // of the effect: m_speed times the curve, scaled by the direction's x over its |z| limited to
+  // -1..1 (or by x alone for a purely sideways direction); 0 otherwise and without a curve.
   float SidewaysSpeed(float sidewaysPortion) const;
   // Moves the elapsed time on by `deltaTime` seconds, never past m_time.
   void Advance(float deltaTime);

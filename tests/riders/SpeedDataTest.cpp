@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include "riders/SpeedData.h"
 
 namespace {
@@ -33,6 +35,12 @@ TEST(SpeedData, TheCurveShapesTheEffectOverItsTime) {
   data.m_Direction = glm::vec3(-1.0f, 0.0f, 0.0f);  // purely sideways: x alone
   data.m_CurrentDuration = 0.0f;
   EXPECT_FLOAT_EQ(data.SidewaysSpeed(0.3f), -4.0f);
+  // Nearly sideways (a crash from just behind abreast): no more than the push's own speed, as at
+  // z = 0, instead of x / |z| = 1000 times it.
+  data.m_Direction = glm::normalize(glm::vec3(-1.0f, 0.0f, 0.001f));
+  EXPECT_FLOAT_EQ(data.SidewaysSpeed(0.3f), -4.0f);
+  data.m_Direction = glm::normalize(glm::vec3(1.0f, 0.0f, -0.001f));
+  EXPECT_FLOAT_EQ(data.SidewaysSpeed(0.3f), 4.0f);
   data.m_CurrentDuration = 2.0f;
   EXPECT_EQ(data.CurrentSpeed(), 0.0f) << "over once its time has passed";
 }

@@ -52,7 +52,7 @@ class RiderStandIn : public Base {
   }
   void HackChangeSpeed() override { journal.push_back("HackChangeSpeed"); }
   void Rollover(RolloverType type) override { journal.push_back("Rollover " + std::to_string(static_cast<int>(type))); }
-  void RangeSpeed(SpeedData data) override {
+  void RangeSpeed(const SpeedData& data) override {
     journal.push_back("RangeSpeed " + Number(data.m_speed) + " for " + Number(data.m_time));
     effects.push_back(data);
   }

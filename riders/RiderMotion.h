@@ -1,0 +1,45 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+struct SpeedData;
+
+// The arithmetic that the player's and the computer riders' physics steps share.
+class RiderMotion {
+ public:
+  // `speed` limited to 0 .. `upper`; never below 0, even when `upper` is (late in a roll-out or
+  // under a strong brake), so a rider never rolls backward.
+  static float ClampForward(float speed, float upper);
+
+  // This step's vertical velocity. On the ground, or with a pending jump: a jump (power > 0) sets
+  // the carried vertical speed to 2 * carried + power * totalSpeed / maxSpeed and is consumed,
+  // otherwise the carried speed is 0. In the air the step's velocity is the mean over the step.
+  // In every case gravity is taken off the carried speed afterwards.
+  static float Vertical(bool grounded, float& verticalSpeed, float& jumpPower, float totalSpeed, float maxSpeed,
+                        float gravity, float dt);
+
+  // Tilts the bike `model` of the rider on `rider`: its up vector eases toward (dx, ny, nz), the
+  // ground normal's y and z under the rider (or the model's own up in the air), and while the
+  // rider steers (|dx| > 0.01) it leans by (model x - targetX) * 10 degrees, at most
+  // maxRollDegrees, about its forward axis toward the target.
+  static void Lean(engine::GameObject& model, const engine::Transform& rider, bool grounded, int groundLayerMask,
+                   float dx, float targetX, bool ride, float maxRollDegrees, float dt);
+
+  // The current level's path width; 0 when no level is loaded (then there is no edge to cross).
+  static float PathWidth();
+  // Whether x lies beyond the edges of a path `width` wide centred on x = 0.
+  static bool OffTrack(float x, float width);
+
+  // The push of a crash: 5 units per second for 1 s, constant, along `direction` (normalised).
+  static void FillCrashPush(SpeedData& push, const glm::vec3& direction);
+  // The side push of an attack: `speed` for `time` seconds, constant, along `direction`.
+  static void FillSidePush(SpeedData& push, float time, float speed, const glm::vec3& direction);
+
+  // The game clock in seconds, as the contact tables record it.
+  static float Now();
+};
