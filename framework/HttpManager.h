@@ -19,6 +19,9 @@
 // the callback in the routine phase of the frame in which the request was seen finished. An empty
 // callback is skipped; the request is still made. When this component goes away or its routines
 // are stopped, requests in flight are cancelled and nobody is called back.
+// Only a 2xx answer succeeds: a redirect that was not followed, a 304 or a status of 400 or above
+// is a failed request, and so is a 204 or 205 for a download, a texture, a bundle or a clip. A
+// failed download leaves the file at its target as it was.
 class HttpManager final : public engine::Component {
  public:
   // The request is valid only while the callback runs.

@@ -17,6 +17,11 @@ class Texture;
 class WebClient;
 class WebTransfer;
 
+// Only a 2xx answer is the resource: a redirect that was not followed (no Location, or redirects
+// turned off), a 304 and any status of 400 or above fail the request as HTTP errors, and so do a
+// 204 and a 205 for the downloads (file, texture, bundle, clip), which need content. A failed
+// request decodes nothing and writes nothing; its body stays readable through Data().
+//
 // One HTTP request: made by a factory below, optionally given headers and a completion callback,
 // sent once, then advanced by its WebClient's Poll until IsDone(). Results are read on the main
 // thread after completion. Destroying a request in flight cancels it; a routine waits with
@@ -28,8 +33,9 @@ class WebRequest {
   // GET; the body is kept in memory (Data, Text).
   static WebRequest Get(std::string url, const WebRequestSettings& settings = {});
   // GET streamed to a file. The file is written beside the target under a temporary name and
-  // renamed over it only when the whole answer arrived with a status below 400; on any failure
-  // the temporary file is removed and a file already at the path is left as it was.
+  // renamed over it only when the whole of a 2xx answer with content arrived; on any failure
+  // (a 204, 304 or unfollowed redirect among them) the temporary file is removed and a file
+  // already at the path is left as it was.
   static WebRequest GetFile(std::string url, std::string filePath, const WebRequestSettings& settings = {});
   // GET decoded into an RGBA texture (DownloadedTexture).
   static WebRequest GetTexture(std::string url, const WebRequestSettings& settings = {});
@@ -69,7 +75,8 @@ class WebRequest {
   // No usable answer: the connection failed, timed out or was cut short, or the body could not be
   // kept (size limit, disk) or decoded (texture, bundle, clip).
   bool IsNetworkError() const;
-  // The server answered with a status of 400 or above.
+  // The server answered, but not with the resource: 400 or above, an unfollowed redirect, a 304,
+  // or a download's 204/205.
   bool IsHttpError() const;
   bool Failed() const { return IsNetworkError() || IsHttpError(); }
   // The final status code after redirects; 0 when no answer came.

@@ -47,7 +47,8 @@ enum class WebResult {
   InProgress,
   Success,
   ConnectionError,      // no complete HTTP answer: refused, name lookup, TLS, time-out, cut short
-  ProtocolError,        // the server answered with a status of 400 or above
+  ProtocolError,        // the answer is not the resource: 400 or above, 3xx (redirect not followed, 304),
+                        // or 204/205 where a file, texture, bundle or clip was asked for
   DataProcessingError,  // the answer came but could not be kept: size limit, disk, decoding, checksum
 };
 

@@ -43,6 +43,17 @@ std::string TempPathFor(const std::string& target, int attempt) {
   return path;
 }
 
+// Why a completed answer with status `code` is not what the handler asked for; empty when it is.
+// Only a 2xx answer is the resource, and a download needs one that carries content.
+std::string AnswerProblem(long code, bool needsContent) {
+  const std::string status = "HTTP " + std::to_string(code);
+  if (code == 304) return status + " (not modified) carries no content";
+  if (code >= 300 && code < 400) return status + " is a redirect that was not followed";
+  if (code < 200 || code >= 300) return status + " is not a successful answer";
+  if (needsContent && (code == 204 || code == 205)) return status + " carries no content";
+  return {};
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
@@ -257,10 +268,10 @@ bool WebTransfer::OpenTempFile() {
 
 bool WebTransfer::KeepsBodyInMemory() const {
   if (m_handler != Handler::File) return true;
-  // An error page is kept for the caller to read, never written over the target.
+  // An error page or a redirect's page is kept for the caller to read, never written over the target.
   long code = 0;
   curl_easy_getinfo(Easy(m_easy), CURLINFO_RESPONSE_CODE, &code);
-  return code >= 400;
+  return code < 200 || code >= 300;
 }
 
 bool WebTransfer::WriteBody(const char* data, std::size_t size) {
@@ -305,6 +316,11 @@ void WebTransfer::Complete(int curlCode) {
       Finish(WebResult::ConnectionError,
              detail.empty() ? std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode))) : detail);
     }
+    return;
+  }
+  if (std::string problem = AnswerProblem(m_responseCode, m_handler != Handler::Buffer); !problem.empty()) {
+    DiscardTempFile();
+    Finish(WebResult::ProtocolError, std::move(problem));
     return;
   }
   if (!FinishHandler()) {

@@ -41,6 +41,10 @@ void HandleFailures(TestHttpServer& server) {
     response.midBodyStallSeconds = 30.0;  // the low-speed time-out cuts it
     return response;
   });
+  // Answers that are not the resource: a redirect with nowhere to go, no content, not modified.
+  server.Handle("/moved-nowhere", [](const auto&) { return Response::Text(302, "<html>moved</html>"); });
+  server.Handle("/no-content", [](const auto&) { return Response::Text(204, ""); });
+  server.Handle("/not-modified", [](const auto&) { return Response::Text(304, ""); });
 }
 
 struct FailureCase {
@@ -54,8 +58,8 @@ class HttpDownloadTest : public HttpTest {
 
   HttpDownloadTest() { HandleFailures(m_server); }
 
-  // Not found, server error, cut short, stalled, refused; `garbage` adds an answer that is no
-  // image, bundle or sound.
+  // Not found, server error, cut short, stalled, refused, a redirect without Location, 204, 304;
+  // `garbage` adds an answer that is no image, bundle or sound.
   std::vector<FailureCase> Failures(bool garbage) const {
     std::vector<FailureCase> cases = {
         {"not found", m_server.Url("/missing")},
@@ -63,6 +67,9 @@ class HttpDownloadTest : public HttpTest {
         {"cut short", m_server.Url("/short")},
         {"stalled", m_server.Url("/stall")},
         {"refused", TestHttpServer::RefusedUrl()},
+        {"302 without Location", m_server.Url("/moved-nowhere")},
+        {"204", m_server.Url("/no-content")},
+        {"304", m_server.Url("/not-modified")},
     };
     if (garbage) cases.push_back({"undecodable", m_server.Url("/garbage")});
     return cases;

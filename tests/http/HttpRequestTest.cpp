@@ -89,6 +89,7 @@ TEST_F(HttpRequestTest, GetCallsBackOnceWithTheFinishedRequestWhateverTheOutcome
   m_server.Handle("/ok", [](const auto&) { return Response::Text(200, "hello"); });
   m_server.Handle("/broken", [](const auto&) { return Response::Text(500, "boom"); });
   m_server.Handle("/moved", [](const auto&) { return Response::Redirect(302, "/ok"); });
+  m_server.Handle("/moved-nowhere", [](const auto&) { return Response::Text(302, "<html>moved</html>"); });
   m_server.Handle("/stall", [](const auto&) {
     Response response = Response::Text(200, "too late");
     response.stallSeconds = 30.0;
@@ -107,6 +108,7 @@ TEST_F(HttpRequestTest, GetCallsBackOnceWithTheFinishedRequestWhateverTheOutcome
       {"not found", m_server.Url("/missing"), 404, true, false, "no handler for /missing"},
       {"server error", m_server.Url("/broken"), 500, true, false, "boom"},
       {"redirect", m_server.Url("/moved"), 200, false, false, "hello"},
+      {"redirect without Location", m_server.Url("/moved-nowhere"), 302, true, false, "<html>moved</html>"},
       {"refused", TestHttpServer::RefusedUrl(), 0, false, true, ""},
       {"stalled server", m_server.Url("/stall"), 0, false, true, ""},
   };

@@ -121,6 +121,9 @@ TEST_F(FileDownloadTest, AFailedDownloadLeavesNoFileBehindAndTheOldOneAsItWas) {
     response.midBodyStallSeconds = 30.0;
     return response;
   });
+  m_server.Handle("/moved-nowhere", [](const auto&) { return Response::Text(302, "<html>moved</html>"); });
+  m_server.Handle("/no-content", [](const auto&) { return Response::Text(204, ""); });
+  m_server.Handle("/not-modified", [](const auto&) { return Response::Text(304, ""); });
 
   struct Case {
     std::string name;
@@ -134,6 +137,10 @@ TEST_F(FileDownloadTest, AFailedDownloadLeavesNoFileBehindAndTheOldOneAsItWas) {
       {"cut short", m_server.Url("/truncated"), WebResult::ConnectionError, ""},
       {"stalled", m_server.Url("/stall"), WebResult::ConnectionError, ""},
       {"refused", TestHttpServer::RefusedUrl(), WebResult::ConnectionError, ""},
+      // Answers, but not the file: nothing may replace the save.
+      {"302 without Location", m_server.Url("/moved-nowhere"), WebResult::ProtocolError, "<html>moved</html>"},
+      {"204", m_server.Url("/no-content"), WebResult::ProtocolError, ""},
+      {"304", m_server.Url("/not-modified"), WebResult::ProtocolError, ""},
   };
   for (const Case& c : cases) {
     for (const bool existing : {true, false}) {

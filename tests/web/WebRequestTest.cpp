@@ -83,13 +83,17 @@ TEST_F(WebRequestTest, StatusCodesSetTheFlagsAndKeepTheBody) {
   };
   const std::vector<Case> cases = {
       {200, WebResult::Success, ""},
+      {204, WebResult::Success, ""},  // a plain request may be answered with nothing
+      {302, WebResult::ProtocolError, "HTTP 302 is a redirect that was not followed"},  // no Location
+      {304, WebResult::ProtocolError, "HTTP 304 (not modified) carries no content"},
       {404, WebResult::ProtocolError, "HTTP error 404"},
       {500, WebResult::ProtocolError, "HTTP error 500"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     const std::string path = "/status" + std::to_string(c.status);
-    const std::string body = "answer " + std::to_string(c.status);
+    // 204 and 304 answers have no body.
+    const std::string body = c.status == 204 || c.status == 304 ? "" : "answer " + std::to_string(c.status);
     m_server.Handle(path, [&](const auto&) { return Response::Text(c.status, body); });
 
     WebRequest request = WebRequest::Get(m_server.Url(path), m_settings);
@@ -97,7 +101,7 @@ TEST_F(WebRequestTest, StatusCodesSetTheFlagsAndKeepTheBody) {
 
     EXPECT_EQ(request.Result(), c.result);
     EXPECT_EQ(request.ResponseCode(), c.status);
-    EXPECT_EQ(request.IsHttpError(), c.status >= 400);
+    EXPECT_EQ(request.IsHttpError(), c.result == WebResult::ProtocolError);
     EXPECT_FALSE(request.IsNetworkError());
     EXPECT_EQ(request.Error(), c.error);
     EXPECT_EQ(request.Text(), body);
@@ -167,11 +171,12 @@ TEST_F(WebRequestTest, RedirectsAreFollowedUpToTheLimit) {
   EXPECT_EQ(followed.Text(), "arrived");
   EXPECT_EQ(m_server.RequestCount("/new"), 1);
 
-  // With no redirects allowed the 302 itself is the answer.
+  // With no redirects allowed the 302 is the answer, and it is not the resource.
   m_settings.maxRedirects = 0;
   WebRequest unfollowed = WebRequest::Get(m_server.Url("/old"), m_settings);
   SendAndRun(unfollowed);
-  EXPECT_EQ(unfollowed.Result(), WebResult::Success);
+  EXPECT_EQ(unfollowed.Result(), WebResult::ProtocolError);
+  EXPECT_TRUE(unfollowed.IsHttpError());
   EXPECT_EQ(unfollowed.ResponseCode(), 302);
   EXPECT_EQ(m_server.RequestCount("/new"), 1);
 }
