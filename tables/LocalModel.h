@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,6 +25,10 @@ class LocalModel {
   static_assert(std::is_base_of_v<LocalBean, T>, "rows of a table are LocalBeans");
 
  public:
+  // Most bytes a table file may hold: thousands of times the shipped tables, and far below what
+  // a damaged or swapped file (a link to a huge file) could make the game allocate.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
   virtual ~LocalModel() = default;
   // The index holds positions in beans.
   LocalModel(const LocalModel&) = delete;
@@ -70,7 +75,7 @@ class LocalModel {
   bool ReadFromFile() {
     const std::unique_ptr<BeanBuilder> builder = GetBuilder();
     const std::string path = GetDbFileName(builder->GetFilename());
-    std::optional<LocalBean::Bytes> loaded = engine::TextAsset::LoadBytes(path);
+    std::optional<LocalBean::Bytes> loaded = engine::TextAsset::LoadBytes(path, kMaxFileBytes);
     if (!loaded || loaded->empty()) {
       engine::Log::Error("Config file:" + path + " not Find");
       return false;

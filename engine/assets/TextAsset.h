@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,10 +19,18 @@ class TextAsset final : public Asset {
   const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
   std::string Text() const { return std::string(m_bytes.begin(), m_bytes.end()); }
 
+  // Most bytes a resource file may hold unless its reader says otherwise.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
+
   static const AssetType& StaticAssetType();
-  static std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view resourcePath);
-  // Same, from a file path outside the resources (tools and tests).
-  static std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& filePath);
+  // Only a regular file of at most maxBytes is read: a FIFO, a device or a folder is refused, as is
+  // a larger file, before anything is allocated for it. Failures log one line naming the file.
+  static std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view resourcePath,
+                                                            std::size_t maxBytes = kMaxFileBytes);
+  // Same, from a file path outside the resources (tools and tests); why it failed in `error`.
+  static std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& filePath,
+                                                           std::size_t maxBytes = kMaxFileBytes,
+                                                           std::string* error = nullptr);
 
  private:
   std::vector<std::uint8_t> m_bytes;

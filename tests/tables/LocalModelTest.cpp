@@ -1,5 +1,6 @@
 #include "tables/LocalModel.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,28 @@ TEST_F(TableModel, MissingOrEmptyFileIsReportedAndLeavesTheModelEmpty) {
   EXPECT_THAT(empty.GetAllElements(), IsEmpty());
   const auto errors = m_log.Texts(engine::LogLevel::Error);
   EXPECT_EQ(std::count(errors.begin(), errors.end(), "Config file:LocalModel/Names_table not Find"), 2);
+}
+
+// A table file beyond the cap is not read at all (nothing is allocated for it): the model stays
+// empty and one line names the file and says why. At the cap exactly the file is read.
+TEST_F(TableModel, FilesBeyondTheSizeCapAreRefusedBeforeReading) {
+  const std::filesystem::path file = m_folder.Path() / "LocalModel" / "Names_table.bytes";
+  for (const std::size_t size : {Names_tableModelImpl::kMaxFileBytes + 1, Names_tableModelImpl::kMaxFileBytes}) {
+    SCOPED_TRACE(size);
+    // Sparse: a valid head, then zero bytes (holes), which are not records.
+    WriteTable("Names_table", TableBytes().Int(1).NameRow(1, "A").Bytes());
+    std::filesystem::resize_file(file, size);
+    m_log.Clear();
+    Names_tableModel model;
+    if (size > Names_tableModelImpl::kMaxFileBytes) {
+      EXPECT_THAT(model.GetAllElements(), IsEmpty());
+      EXPECT_THAT(m_log.Texts(engine::LogLevel::Error),
+                  ElementsAre("Resource unreadable: " + file.string() + ": larger than 16777216 bytes",
+                              "Config file:LocalModel/Names_table not Find"));
+    } else {
+      EXPECT_THAT(Names(model.GetAllElements()), ElementsAre("A"));
+    }
+  }
 }
 
 // A file cut at every byte: the rows read completely before the cut stay, nothing is read
