@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -36,6 +38,11 @@ constexpr const char* kFileName = "prefs.json";
 constexpr const char* kTempPrefix = "prefs.json.tmp.";
 constexpr const char* kFormatName = "bikerace player preferences";
 constexpr int kFormatVersion = 1;
+// A name and a few numbers take a few hundred bytes; anything beyond this is not our file (a link
+// to an endless device, say) and is never read whole, nor written.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+// How long a writer or the clean-up at load waits for another game holding the folder's lock.
+constexpr auto kLockWait = std::chrono::seconds(2);
 
 struct Store {
   fs::path directory;  // empty: the default folder, resolved at the first access
@@ -189,13 +196,43 @@ std::optional<Entries> Parse(const std::string& bytes, std::string& error) {
 
 enum class ReadResult { Ok, Missing, Failed };
 
+const char* KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// Only a regular file of at most kMaxFileBytes is read (through a link too): a FIFO would block
+// the game and a device may never end. Anything else fails with what it is.
 ReadResult ReadWholeFile(const fs::path& path, std::string& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return ReadResult::Missing;  // a link to nothing too: the first save replaces it
+    error = ErrnoText(errno);
+    return ReadResult::Failed;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = KindOfFile(info.st_mode);
+    return ReadResult::Failed;
+  }
+  // Non-blocking in case it was swapped for a FIFO since the check; fstat tells.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return ReadResult::Missing;
     error = ErrnoText(errno);
     return ReadResult::Failed;
   }
+  const auto fail = [&](std::string why) {
+    error = std::move(why);
+    ::close(fd);
+    return ReadResult::Failed;
+  };
+  if (::fstat(fd, &info) != 0) return fail(ErrnoText(errno));
+  if (!S_ISREG(info.st_mode)) return fail(KindOfFile(info.st_mode));
+  const std::string tooLarge = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) return fail(tooLarge);
   bytes.clear();
   char buffer[16384];
   for (;;) {
@@ -203,15 +240,54 @@ ReadResult ReadWholeFile(const fs::path& path, std::string& bytes, std::string& 
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = ErrnoText(errno);
-      ::close(fd);
-      return ReadResult::Failed;
+      return fail(ErrnoText(errno));
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
+    // It may grow while being read.
+    if (bytes.size() > kMaxFileBytes) return fail(tooLarge);
   }
   ::close(fd);
   return ReadResult::Ok;
 }
+
+// An flock on the storage folder, held by every game's writer from creating its temporary file
+// to renaming it, and by the clean-up at load while it removes temporaries: the clean-up then
+// only ever sees temporaries whose writer died. Released when closed, or when its process ends.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& directory)
+      : m_fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+
+  // Waits up to kLockWait; another game stuck mid-write must not hang this one.
+  bool Acquire(std::string& error) {
+    if (m_fd < 0) {
+      error = "cannot open the folder: " + ErrnoText(errno);
+      return false;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        error = "cannot lock the folder: " + ErrnoText(errno);
+        return false;
+      }
+      if (std::chrono::steady_clock::now() >= giveUp) {
+        error = "another game kept the folder locked";
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  int Fd() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
 
 bool WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
@@ -236,6 +312,13 @@ bool ReplaceFile(const fs::path& directory, const fs::path& target, const std::s
     error = "cannot create the folder: " + ec.message();
     return false;
   }
+  if (bytes.size() > kMaxFileBytes) {
+    // The next load would refuse it as damaged.
+    error = "the values take more than " + std::to_string(kMaxFileBytes) + " bytes";
+    return false;
+  }
+  FolderLock lock(directory);
+  if (!lock.Acquire(error)) return false;
   std::string name = (directory / (std::string(kTempPrefix) + "XXXXXX")).string();
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
@@ -263,13 +346,11 @@ bool ReplaceFile(const fs::path& directory, const fs::path& target, const std::s
   if (::rename(name.c_str(), target.c_str()) != 0) return abandon("renaming");
 
   // The rename is only durable once the folder is synced; the file itself is already in place.
-  const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0 || ::fsync(dirFd) != 0) {
+  if (::fsync(lock.Fd()) != 0) {
     const int saved = errno;
     Log::Error("PlayerPrefs: could not sync the folder " + directory.string() + " after saving (" +
                ErrnoText(saved) + ")");
   }
-  if (dirFd >= 0) ::close(dirFd);
   return true;
 }
 
@@ -311,9 +392,15 @@ std::optional<fs::path> MoveAside(const fs::path& path, std::string& error) {
 }
 
 // A crash between creating and renaming a temporary file leaves it behind; it never holds the
-// only copy of anything, since the rename is what commits a change.
+// only copy of anything, since the rename is what commits a change. Another game running may be
+// writing one right now: under the folder's lock only the dead writers' ones are left.
 void RemoveStaleTemporaries(const fs::path& directory) {
   std::error_code ec;
+  if (!fs::is_directory(directory, ec)) return;
+  FolderLock lock(directory);
+  std::string error;
+  if (!lock.Acquire(error)) return;  // left for the next load
+
   for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     std::error_code removeError;  // one that cannot be removed must not end the scan

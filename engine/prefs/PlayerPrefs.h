@@ -10,8 +10,11 @@ namespace engine {
 // ($XDG_DATA_HOME/bikerace/, else ~/.local/share/bikerace/, unless SetStorageDirectory says otherwise).
 //
 // Every change replaces the file atomically, so a crash mid-write leaves the old file or the new
-// one, never a torn one. A damaged file is renamed aside (prefs.json.<UTC time>.corrupt) with a
-// warning and the game goes on with defaults. A failed write logs an error, leaves the previous
+// one, never a torn one. Games running at once take an flock on the folder around each write, so
+// none removes a temporary file another is writing. A damaged file is renamed aside
+// (prefs.json.<UTC time>.corrupt) with a warning and the game goes on with defaults; so is
+// anything that is not a regular file of at most 1 MiB (a FIFO, a link to a device), which is
+// never read: the entry in the folder is renamed, a link itself and never its target. A failed write logs an error, leaves the previous
 // file as it was and keeps the new values in memory; the next change or Save tries again.
 //
 // Main thread only. A key holds one value of one type; a getter of another type sees its default.

@@ -517,6 +517,140 @@ TEST_F(PlayerPrefsTest, KilledWriterAlwaysLeavesTheOldOrTheNewFile) {
   EXPECT_EQ(Names(m_dir), std::vector<std::string>{"prefs.json"});
 }
 
+// Several games at once, each reloading (which clears leftover temporaries) and saving as fast as
+// it can: no game may remove a temporary file another one is about to rename into place.
+TEST_F(PlayerPrefsTest, GamesRunningAtOnceNeverLoseEachOthersSaves) {
+  constexpr int kGames = 4;
+  constexpr int kSaves = 60;
+  std::vector<std::pair<pid_t, int>> games;  // pid, read end of its report pipe
+  for (int game = 0; game < kGames; ++game) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      std::string report;
+      {
+        LogRecorder rec;
+        for (int save = 0; save < kSaves; ++save) {
+          Restart();  // a fresh start: the load clears temporaries left by dead writers
+          PlayerPrefs::SetInt("Game" + std::to_string(game), save);
+        }
+        const std::vector<std::string> errors = rec.Texts(LogLevel::Error);
+        if (!errors.empty())
+          report = "game " + std::to_string(game) + ": " + std::to_string(errors.size()) + " saves failed, first: " + errors[0];
+      }
+      (void)!::write(fds[1], report.data(), report.size());
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    games.emplace_back(pid, fds[0]);
+  }
+  for (const auto& [pid, fd] : games) {
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    ::close(fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a game died";
+    EXPECT_EQ(report, "");
+  }
+  EXPECT_EQ(Names(m_dir), std::vector<std::string>{"prefs.json"});
+  EXPECT_TRUE(nlohmann::json::accept(ReadBytes(File())));
+}
+
+// A FIFO would hang the game, a link to an endless device would read until memory runs out, and
+// a huge file is not ours. Each is damaged: the entry in the folder is renamed aside (a link is
+// renamed itself; its target stays where it is, untouched) and defaults are used.
+TEST_F(PlayerPrefsTest, SpecialOrOversizedFilesAreMovedAsideWithoutReadingThem) {
+  const fs::path store = m_dir / "store";
+  const fs::path elsewhere = m_dir / "elsewhere";
+  fs::create_directories(store);
+  fs::create_directories(elsewhere);
+  const fs::path file = store / "prefs.json";
+  const fs::path outsideFifo = elsewhere / "fifo";
+  ASSERT_EQ(::mkfifo(outsideFifo.c_str(), 0644), 0);
+  // A good file padded past the cap: still valid JSON, but not what a game writes.
+  const std::string oversized = R"({"format": "bikerace player preferences", "version": 1, "entries": {}})" +
+                                std::string((1 << 20) + 1, ' ');
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::string why;
+    std::string linkTarget;  // empty: not a link
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "a FIFO", ""},
+      {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", file); }, "a device", "/dev/zero"},
+      {"a link to a FIFO outside the folder", [&] { fs::create_symlink(outsideFifo, file); }, "a FIFO", outsideFifo.string()},
+      {"a file beyond the cap", [&] { WriteBytes(file, oversized); }, "larger than 1048576 bytes", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(store)) fs::remove(entry.path());
+    c.make();
+    struct stat before {};
+    ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+
+    // In a child: a regression hangs or eats memory there, not in the test program.
+    const std::string report = RunInChild([&]() -> std::string {
+      ::alarm(20);
+#ifndef __SANITIZE_ADDRESS__
+      const rlimit memory{std::size_t{1} << 30, std::size_t{1} << 30};
+      ::setrlimit(RLIMIT_AS, &memory);
+#endif
+      PlayerPrefs::SetStorageDirectory(store);
+      LogRecorder rec;
+      if (PlayerPrefs::GetString("PlayerName", "default") != "default") return "not the default";
+      const std::vector<std::string> warnings = rec.Texts(LogLevel::Warning);
+      if (warnings.size() != 1 || !rec.Texts(LogLevel::Error).empty()) return "expected one warning and no error";
+      return warnings[0];
+    });
+    ASSERT_THAT(report, ::testing::StartsWith("PlayerPrefs: " + file.string() + " is unreadable (" + c.why +
+                                              "); moved it to " + file.string() + "."));
+
+    // The entry itself was renamed aside: the same kind of thing, the same link.
+    struct stat probe {};
+    EXPECT_NE(::lstat(file.c_str(), &probe), 0);
+    const std::vector<fs::path> aside = CorruptFiles(store);
+    ASSERT_EQ(aside.size(), 1u);
+    struct stat after {};
+    ASSERT_EQ(::lstat(aside[0].c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    if (!c.linkTarget.empty()) {
+      EXPECT_EQ(fs::read_symlink(aside[0]).string(), c.linkTarget);
+    }
+    EXPECT_TRUE(fs::is_fifo(outsideFifo));
+    EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+
+    // The game goes on and saves a regular file.
+    PlayerPrefs::SetStorageDirectory(store);
+    PlayerPrefs::SetString("PlayerName", "Ada");
+    PlayerPrefs::SetStorageDirectory(store);
+    EXPECT_EQ(PlayerPrefs::GetString("PlayerName"), "Ada");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+  }
+}
+
+// What the next load would refuse is never written: the values stay in memory, the file as it was.
+TEST_F(PlayerPrefsTest, ValuesBeyondTheFileCapStayInMemoryAndTheFileAsItWas) {
+  PlayerPrefs::SetString("PlayerName", "Old");
+  const std::string before = ReadBytes(File());
+  LogRecorder rec;
+  const std::string huge((1 << 20) + 1, 'x');
+  PlayerPrefs::SetString("Notes", huge);
+  ASSERT_EQ(rec.Texts(LogLevel::Error).size(), 1u);
+  EXPECT_THAT(rec.Texts(LogLevel::Error)[0], ::testing::HasSubstr("the values take more than 1048576 bytes"));
+  EXPECT_EQ(PlayerPrefs::GetString("Notes"), huge);
+  EXPECT_EQ(ReadBytes(File()), before);
+  PlayerPrefs::DeleteKey("Notes");
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerName"), "Old");
+  EXPECT_FALSE(PlayerPrefs::HasKey("Notes"));
+}
+
 TEST(PlayerPrefsDefaultFolderTest, FollowsTheDataHomeAndFallsBackToHome) {
   const char* savedData = std::getenv("XDG_DATA_HOME");
   const char* savedHome = std::getenv("HOME");
