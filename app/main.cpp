@@ -5,6 +5,7 @@
 #include "app/RunOptions.h"
 #include "app/demo/PointerSteering.h"
 #include "engine/app/Engine.h"
+#include "engine/app/FatalError.h"
 #include "engine/assets/ResourceRoots.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/log/Log.h"
@@ -24,7 +25,12 @@ constexpr std::int64_t kDefaultHeadlessFrames = 600;
 
 // The window where a display exists, otherwise headless; a headless run that wants screenshots
 // draws through SDL's offscreen driver with the headless frame times.
-std::unique_ptr<engine::Platform> MakePlatform(const RunOptions& options, engine::ScriptedInput script) {
+// `sdl` is the platform when it draws (window or offscreen), `windowed` whether a player sees it;
+// nullptr when the screenshots asked for cannot be drawn at all.
+std::unique_ptr<engine::Platform> MakePlatform(const RunOptions& options, engine::ScriptedInput script,
+                                               engine::SdlPlatform*& sdl, bool& windowed) {
+  sdl = nullptr;
+  windowed = false;
   // Screenshots are taken "after the frames asked for", so they need a frame count.
   const std::int64_t frames =
       options.frames >= 0 ? options.frames : (options.WantsScreenshots() ? kDefaultHeadlessFrames : -1);
@@ -40,6 +46,8 @@ std::unique_ptr<engine::Platform> MakePlatform(const RunOptions& options, engine
     window.frames = frames;
     if (auto platform = engine::SdlPlatform::Open(window, script)) {
       configure(*platform);
+      sdl = platform.get();
+      windowed = true;
       return platform;
     }
     engine::Log::Warning("No window could be opened; running headless");
@@ -54,9 +62,11 @@ std::unique_ptr<engine::Platform> MakePlatform(const RunOptions& options, engine
     offscreen.frames = frames;
     if (auto platform = engine::SdlPlatform::Open(offscreen, script)) {
       configure(*platform);
+      sdl = platform.get();
       return platform;
     }
-    engine::Log::Error("Offscreen drawing unavailable; no screenshots will be written");
+    engine::Log::Error("Offscreen drawing unavailable; the screenshots asked for cannot be written");
+    return nullptr;
   }
   engine::HeadlessSettings headless;
   headless.frameSeconds = options.frameTime;
@@ -106,7 +116,10 @@ int main(int argc, char** argv) {
   PointerSteering::Register();  // the EngineDemo scene's walker
   if (!engine::SceneLoader::Current().LoadScene(options.scene)) return EXIT_FAILURE;
 
-  auto platform = MakePlatform(options, std::move(script));
+  engine::SdlPlatform* drawing = nullptr;
+  bool windowed = false;
+  auto platform = MakePlatform(options, std::move(script), drawing, windowed);
+  if (!platform) return EXIT_FAILURE;
   if (options.printTrack) {
     const MapController* track = nullptr;
     engine::FrameDriver::Run(engine, *platform, [&] { return (track = FindBuiltTrack()) != nullptr; });
@@ -117,6 +130,14 @@ int main(int argc, char** argv) {
     std::cout << TrackListing::Format(*track) << std::flush;
     return EXIT_SUCCESS;
   }
-  engine::FrameDriver::Run(engine, *platform);
+  // Headless, a fatal error ends the run at once; a window stays open to show it.
+  engine::FrameDriver::Run(engine, *platform, [&] { return !windowed && !engine::FatalError::Message().empty(); });
+  if (!engine::FatalError::Message().empty()) return EXIT_FAILURE;
+  if (options.WantsScreenshots() && !(drawing && drawing->ScreenshotsWritten())) {
+    // A failed write has said why; a run that ended before the frame asked for has not.
+    if (drawing && !options.screenshot.empty() && !drawing->FinalScreenshotTried())
+      engine::Log::Error("Screenshot not written, the run ended before its frame was drawn: " + options.screenshot);
+    return EXIT_FAILURE;
+  }
   return EXIT_SUCCESS;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "framework/LoadingType.h"
 
@@ -12,4 +13,6 @@ class ILoadingView {
 
   // Starts the motion `type` and stores `finished` for its end; Null changes only the fading flag.
   virtual void Play(LoadingType type, std::function<void()> finished, bool isFading) = 0;
+  // Shows why loading stopped, in place of the curtain's label; the curtain stays closed.
+  virtual void ShowError(const std::string& message) = 0;
 };

@@ -20,5 +20,8 @@ class LoadingLevelState final : public State {
 
  private:
   void OnSceneLoadingFinishe(const std::string& sceneName);
+  // The race cannot start: the error goes to the log, onto the closed curtain and to the engine,
+  // which ends the program with it.
+  void OnSceneLoadingFailed(const std::string& sceneName, const std::string& error);
   void OnLoadingFinished();
 };

@@ -19,7 +19,10 @@ void SceneAgent::AddTask(SceneTask task) {
     // The engine refused the name: without an operation the agent would stay busy for good.
     engine::Log::Error(std::string("SceneManager: cannot ") + Verb(task.style) + " scene \"" + task.name +
                        "\", task dropped");
+    SceneTask::Failed failed = std::move(task.onFailed);
+    const std::string name = task.name;
     RemoveTask();
+    if (failed) failed(name, "the scene \"" + name + "\" cannot be loaded");
     return;
   }
   m_task = std::move(task);
@@ -38,6 +41,7 @@ void SceneAgent::OnUpdate(float, float) {
     // The engine has written why; a completion call would report the failure as success.
     engine::Log::Error(std::string("SceneManager: ") + Verb(m_task->style) + " of scene \"" + m_task->name +
                        "\" failed, task dropped");
+    if (m_task->onFailed) m_task->onFailed(m_task->name, m_async->Error());
     return;
   }
   engine::Log::Info(std::string("SceneManager: ") + Verb(m_task->style) + " of scene \"" + m_task->name + "\" complete");

@@ -14,6 +14,8 @@ class SceneTask final : public ITask {
   using Complete = std::function<void(const std::string& name)>;
   using Begin = std::function<void(const std::string& name)>;
   using Progress = std::function<void(const std::string& name, float progress)>;
+  // The operation failed or could not start; `error` says why.
+  using Failed = std::function<void(const std::string& name, const std::string& error)>;
 
   // A load in `mode`.
   SceneTask(std::string name, engine::LoadSceneMode mode, Complete complete, Progress progress = {}, Begin begin = {})
@@ -37,4 +39,5 @@ class SceneTask final : public ITask {
   Complete onComplete;  // called only when the operation succeeded
   Begin onBegin;
   Progress onProgress;  // 0 to 1
+  Failed onFailed;      // called instead of onComplete when the operation failed
 };

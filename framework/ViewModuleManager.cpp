@@ -37,7 +37,10 @@ void ViewModuleManager::UnRegisterViewModule(const ViewModuleData* viewModuleDat
 
 void ViewModuleManager::OpenView(int viewName, const std::any& data, UILayers layer) {
   ViewModuleData* record = Find(viewName);
-  if (!record) return;
+  if (!record) {
+    engine::Log::Error("OpenView: the screen " + std::to_string(viewName) + " is not registered");
+    return;
+  }
   // Keeps the screen alive should its record be replaced while it opens.
   const std::shared_ptr<IViewModule> screen = record->m_viewModule;
   if (!record->m_gameObject) record->m_gameObject = screen->OnCreate();

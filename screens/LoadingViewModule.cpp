@@ -35,6 +35,8 @@ engine::GameObject* LoadingViewModule::OnCreate() {
   const auto objects = ViewTools::CollectAllGameObjects(m_gameObject.Get());
   m_upObj = ImageOf(objects, "Up");
   m_downObj = ImageOf(objects, "Down");
+  auto label = objects.find("Label");
+  m_label = label != objects.end() ? label->second->GetComponent<engine::Text>() : nullptr;
   return m_gameObject.Get();
 }
 
@@ -68,6 +70,16 @@ void LoadingViewModule::Play(LoadingType type, std::function<void()> finished, b
 void LoadingViewModule::OnUpdate(float, float unscaledDeltaTime) {
   if (m_loadingType == LoadingType::Opened) Step(unscaledDeltaTime, true);
   else if (m_loadingType == LoadingType::Closed) Step(unscaledDeltaTime, false);
+}
+
+void LoadingViewModule::ShowError(const std::string& message) {
+  if (!m_label) {
+    engine::Log::Error("LoadingViewModule: the curtain has no label to show the error on");
+    return;
+  }
+  m_label->SetText(message);
+  m_label->SetFontSize(22);
+  m_label->SetColor(engine::Color{1.0f, 0.45f, 0.4f, 1.0f});
 }
 
 void LoadingViewModule::OnClose() { m_loadingType = LoadingType::Null; }

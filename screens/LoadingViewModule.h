@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "framework/ILoadingView.h"
 #include "framework/IViewModule.h"
 #include "framework/LoadingType.h"
@@ -35,6 +36,9 @@ class LoadingViewModule final : public IViewModule, public ILoadingView {
   // is left as it was). Null changes only the fading flag.
   void Play(LoadingType type, std::function<void()> finished, bool isFading) override;
 
+  // The label ("Label", a text widget) shows the message in the error colour.
+  void ShowError(const std::string& message) override;
+
   LoadingType CurrentLoadingType() const { return m_loadingType; }
 
  private:
@@ -43,6 +47,7 @@ class LoadingViewModule final : public IViewModule, public ILoadingView {
   engine::Ref<engine::GameObject> m_gameObject;
   engine::Ref<engine::Image> m_upObj;
   engine::Ref<engine::Image> m_downObj;
+  engine::Ref<engine::Text> m_label;
   std::function<void()> m_openedAction;
   std::function<void()> m_closedAction;
   bool m_isFading = false;

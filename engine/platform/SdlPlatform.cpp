@@ -207,6 +207,10 @@ SdlPlatform::~SdlPlatform() {
 FrameRenderer* SdlPlatform::Renderer() { return m_renderer.get(); }
 GlRenderer& SdlPlatform::GetRenderer() { return *m_renderer; }
 
+bool SdlPlatform::ScreenshotsWritten() const {
+  return !m_screenshotFailed && (m_finalScreenshot.empty() || m_finalScreenshotWritten);
+}
+
 void SdlPlatform::SetScreenshotSequence(int everyFrames, std::string folder) {
   m_sequenceEvery = std::max(0, everyFrames);
   m_sequenceFolder = std::move(folder);
@@ -333,10 +337,17 @@ void SdlPlatform::EndFrame() {
     if (sequenceShot) {
       char name[32];
       std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(m_frame));
-      Screenshot::SavePng(picture, m_sequenceFolder + "/" + name);
+      if (!Screenshot::SavePng(picture, m_sequenceFolder + "/" + name)) {
+        m_screenshotFailed = true;
+        m_quit = true;
+      }
     }
-    if (finalShot && Screenshot::SavePng(picture, m_finalScreenshot))
-      Log::Info("Screenshot written: " + m_finalScreenshot);
+    if (finalShot) {
+      m_finalScreenshotTried = true;
+      m_finalScreenshotWritten = Screenshot::SavePng(picture, m_finalScreenshot);
+      if (m_finalScreenshotWritten) Log::Info("Screenshot written: " + m_finalScreenshot);
+      else m_screenshotFailed = true;
+    }
     if (m_captureRequested) {
       m_lastCapture = std::move(picture);
       m_captureRequested = false;

@@ -45,6 +45,11 @@ class SdlPlatform final : public Platform {
   FrameRenderer* Renderer() override;
   GlRenderer& GetRenderer();
 
+  // Whether the screenshots asked for were written: the final one (not taken when the run ends
+  // before the frame limit, or with a limit of 0) and every one of the sequence. A sequence shot
+  // that cannot be written ends the run: the ones after it would fail alike.
+  bool ScreenshotsWritten() const;
+  bool FinalScreenshotTried() const { return m_finalScreenshotTried; }
   // A PNG of the frame drawn when the frame limit is reached.
   void SetFinalScreenshot(std::string path) { m_finalScreenshot = std::move(path); }
   // A PNG of every `everyFrames`-th frame into `folder` (frame-000060.png, ...).
@@ -88,6 +93,9 @@ class SdlPlatform final : public Platform {
   int m_drawableHeight = 0;
   std::int64_t m_primaryFinger = -1;  // SDL finger id of the primary pointer, -1 when none
   std::string m_finalScreenshot;
+  bool m_finalScreenshotTried = false;
+  bool m_finalScreenshotWritten = false;
+  bool m_screenshotFailed = false;
   int m_sequenceEvery = 0;
   std::string m_sequenceFolder;
   bool m_captureRequested = false;

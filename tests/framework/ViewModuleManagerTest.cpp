@@ -135,12 +135,13 @@ TEST_F(ViewModuleManagerTest, ClosingIsNotRefusedForScreensThatAreClosed) {
   EXPECT_EQ(journal, (std::vector<std::string>{"0 unregister bus", "0 close", "1 unregister bus", "1 close"}));
 }
 
-TEST_F(ViewModuleManagerTest, UnknownNamesAreIgnored) {
+// Opening a screen nobody registered is a mistake worth a line; the other lookups yield nothing.
+TEST_F(ViewModuleManagerTest, UnknownNamesChangeNothingAndOpeningOneLogsAnError) {
   views->OpenView(9, {}, UILayers::First);
   views->CloseView(9);
   EXPECT_FALSE(views->IsOpened(9));
   EXPECT_EQ(views->GetViewModule<JournalScreen>(9), nullptr);
-  EXPECT_TRUE(log.Texts().empty());
+  EXPECT_EQ(log.Texts(), (std::vector<std::string>{"OpenView: the screen 9 is not registered"}));
 }
 
 // No layer root for the layer asked for: one error line, the screen created but not opened.

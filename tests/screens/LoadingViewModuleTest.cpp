@@ -5,6 +5,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "framework/FrameworkExpand.h"
 #include "screens/LoadingViewModule.h"
 #include "tests/framework/FrameworkTest.h"
@@ -39,6 +40,17 @@ class LoadingViewModuleTest : public FrameworkTest {
   engine::Image* down = nullptr;
   int finished = 0;
 };
+
+// A boot that cannot load the race shows why on the closed curtain, where the player looks.
+TEST_F(LoadingViewModuleTest, AnErrorIsShownOnTheCurtainsLabel) {
+  Open(LoadingType::Opened);
+  auto* label = root->FindChild("Down")->FindChild("Label")->GetComponent<engine::Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetText(), "Loading");
+  curtain->ShowError("The race scene \"Game\" could not be loaded: Game.json: broken");
+  EXPECT_EQ(label->GetText(), "The race scene \"Game\" could not be loaded: Game.json: broken");
+  EXPECT_TRUE(label->GetGameObject().ActiveInHierarchy());
+}
 
 TEST_F(LoadingViewModuleTest, OpeningPlacesTheStartPoseAndNothingMovesWithoutPlay) {
   Open(LoadingType::Opened);
