@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/animation/Animator.h"
@@ -264,6 +266,52 @@ TEST_F(RiderContactTest, AComputerRiderOverTheEdgeFallsToMinusThreeAndStopsWitho
   EXPECT_EQ(controller->GetState(), GameState::Run) << "a computer rider's drop loses nothing";
   auto* bike = static_cast<BikeMount*>(npc->m_mount.Get());
   EXPECT_TRUE(bike->GetController()->IsEnabled()) << "no ragdoll after a drop";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RiderContactTest, AComputerRiderJumpsOffTheGroundAndLandsAgain) {
+  NpcDefault* npc = AddNpc("npc", glm::vec3(0, 0.05f, 2));
+  ASSERT_NE(npc, nullptr);
+  Frames(10);
+  npc->OnStartGame();
+  Frames(55);
+  npc->Jump(5.0f);
+  float highest = 0.0f;
+  for (int i = 0; i < 80; ++i) {
+    Frame();
+    highest = std::max(highest, npc->GetTransform().Position().y);
+  }
+  // Its short ground ray must not find its own body: 5 up at full speed rises 5^2 / 2g = 1.27.
+  EXPECT_GT(highest, 1.0f);
+  EXPECT_NEAR(npc->GetTransform().Position().y, 0.08f, 0.03f) << "landed again";
+  EXPECT_FLOAT_EQ(npc->PedalSpeed(), 6.0f);
+}
+
+TEST_F(RiderContactTest, TheRiderTemplateCarriesBothRidersATriggerCapsuleAndEightSkins) {
+  auto bike = engine::Resources::Load<engine::ObjectTemplate>("Prefab/Role/Role02");
+  ASSERT_NE(bike, nullptr);
+  const engine::GameObject& root = bike->Root();
+  ASSERT_NE(root.GetComponent<PlayerDefault>(), nullptr);
+  ASSERT_NE(root.GetComponent<NpcDefault>(), nullptr);
+  EXPECT_FALSE(root.GetComponent<PlayerDefault>()->IsEnabled()) << "the roster enables the one it keeps";
+  EXPECT_FALSE(root.GetComponent<NpcDefault>()->IsEnabled());
+  int triggers = 0;
+  for (const engine::Collider* collider : root.GetComponentsInChildren<engine::Collider>(true)) {
+    EXPECT_EQ(collider->GetGameObject().GetLayer(), static_cast<int>(LayerName::Role)) << collider->GetGameObject().GetName();
+    triggers += collider->IsTrigger();
+  }
+  EXPECT_EQ(triggers, 1);
+  const auto& skins = root.GetComponent<BaseMount>()->GetMountSkin().Skins();
+  ASSERT_GE(skins.size(), 8u);
+  for (std::size_t a = 0; a < skins.size(); ++a)
+    for (std::size_t b = a + 1; b < skins.size(); ++b) {
+      const engine::Color& x = skins[a].m_uiColor;
+      const engine::Color& y = skins[b].m_uiColor;
+      EXPECT_GT(std::abs(x.r - y.r) + std::abs(x.g - y.g) + std::abs(x.b - y.b), 0.1f) << a << " and " << b;
+    }
 }
 
 }  // namespace
