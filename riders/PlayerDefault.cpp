@@ -23,7 +23,7 @@
 
 namespace {
 
-// Contacts and ragdoll parts a rider keeps room for when it is set up.
+// Riders in contact that a rider keeps room for when it is set up (a field of 50 fits).
 constexpr std::size_t kReservedRiders = 64;
 constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
 
