@@ -25,6 +25,7 @@
 #include "riders/BikeMount.h"
 #include "riders/NpcDefault.h"
 #include "riders/PlayerDefault.h"
+#include "screens/LevelViewModule.h"
 #include "screens/LoadingViewModule.h"
 #include "screens/LoginViewModule.h"
 
@@ -60,9 +61,9 @@ void RegisterComponents() {
 AppRegistry ApplicationContent() {
   AppRegistry registry;
   registry.AddDataModule<PlayerDataModule>().AddDataModule<LevelDataModule>();
-  // Registration order is the screens' tick order. The match, race HUD and result screens join
-  // here, in this order, as they are built: login, match, loading, race HUD, win, fail.
-  registry.AddViewModule<LoginViewModule>().AddViewModule<LoadingViewModule>();
+  // Registration order is the screens' tick order: the match screen opens the race HUD and
+  // closes itself in one tick, so the HUD comes after it and is ticked in that same frame.
+  registry.AddViewModule<LoginViewModule>().AddViewModule<LoadingViewModule>().AddViewModule<LevelViewModule>();
   registry.AddState<LoadingLevelState>().AddState<LevelState>();
   return registry;
 }
