@@ -25,9 +25,12 @@
 #include "riders/BikeMount.h"
 #include "riders/NpcDefault.h"
 #include "riders/PlayerDefault.h"
+#include "screens/FailViewModule.h"
 #include "screens/LevelViewModule.h"
 #include "screens/LoadingViewModule.h"
 #include "screens/LoginViewModule.h"
+#include "screens/MatchViewModule.h"
+#include "screens/WinViewModule.h"
 
 namespace {
 
@@ -63,7 +66,12 @@ AppRegistry ApplicationContent() {
   registry.AddDataModule<PlayerDataModule>().AddDataModule<LevelDataModule>();
   // Registration order is the screens' tick order: the match screen opens the race HUD and
   // closes itself in one tick, so the HUD comes after it and is ticked in that same frame.
-  registry.AddViewModule<LoginViewModule>().AddViewModule<LoadingViewModule>().AddViewModule<LevelViewModule>();
+  registry.AddViewModule<LoginViewModule>()
+      .AddViewModule<MatchViewModule>()
+      .AddViewModule<LoadingViewModule>()
+      .AddViewModule<LevelViewModule>()
+      .AddViewModule<WinViewModule>()
+      .AddViewModule<FailViewModule>();
   registry.AddState<LoadingLevelState>().AddState<LevelState>();
   return registry;
 }
