@@ -98,8 +98,29 @@ std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& options) {
   cli.add_flag("--print-track", options.printTrack,
                "Print the race track once the race scene has built it (every piece with its template, position and "
                "size), then quit");
+  CLI::App* simulate = cli.add_subcommand(
+      "simulate", "Run headless races with the autopilot and write a JSON report per race, a chart and a summary");
+  simulate->fallthrough();  // the program's own options (--log-level, --resources) still apply
+  std::string simulateSeed;
+  simulate->add_option("--seed", simulateSeed, "Seed of the batch; with a race's index it decides the race (default 1)")
+      ->check([](const std::string& text) {
+        std::uint64_t value = 0;
+        return ParseSeed(text, value) ? std::string() : "expected a whole number from 0 to 18446744073709551615, got " + text;
+      });
+  simulate->add_option("--races", options.simulate.races, "Races to run (default 1)")->check(CLI::Range(1, 1'000'000));
+  simulate->add_option("--difficulty", options.simulate.difficulty, "Simple, Normal or Difficult (default Normal)")
+      ->check(CLI::IsMember({"Simple", "Normal", "Difficult"}));
+  simulate->add_option("--jobs", options.simulate.jobs, "Races run at once (default: the core count)")
+      ->check(CLI::Range(1, 1024));
+  simulate->add_option("--out", options.simulate.out, "Folder of the reports (default: the working directory)")
+      ->check(kNotAnOption);
+  simulate->add_option("--max-race-seconds", options.simulate.maxRaceSeconds,
+                       "Game seconds after which a race counts as unfinished (default 240)")
+      ->check(CLI::Range(1.0f, 3600.0f));
   try {
     cli.parse(argc, argv);
+    options.simulate.enabled = simulate->parsed();
+    if (!simulateSeed.empty()) ParseSeed(simulateSeed, options.simulate.seed);
     if (!window.empty()) ParseSize(window, options.windowWidth, options.windowHeight);
     if (!seed.empty()) {
       std::uint64_t value = 0;

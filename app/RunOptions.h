@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/simulate/SimulateOptions.h"
+
 // How one run of the program goes, from the command line.
 struct RunOptions {
   bool headless = false;
@@ -21,6 +23,7 @@ struct RunOptions {
   int screenshotEvery = 0;          // with screenshotFolder: a PNG of every N-th frame
   std::string screenshotFolder;
   bool printTrack = false;          // print the race track once it is built, then quit
+  SimulateOptions simulate;         // `bikerace simulate ...`: a batch of headless races
 
   bool WantsScreenshots() const { return !screenshot.empty() || screenshotEvery > 0; }
 };

@@ -4,6 +4,7 @@
 
 #include "app/RunOptions.h"
 #include "app/demo/PointerSteering.h"
+#include "app/simulate/SimulationBatch.h"
 #include "engine/app/Engine.h"
 #include "engine/app/FatalError.h"
 #include "engine/assets/ResourceRoots.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   engine::Log::SetLevel(level);
   if (!options.resources.empty()) engine::ResourceRoots::Prepend(options.resources);
   if (!options.prefsDir.empty()) engine::PlayerPrefs::SetStorageDirectory(options.prefsDir);
+  if (options.simulate.enabled) return SimulationBatch::Run(options.simulate);
 
   engine::ScriptedInput script;
   if (!options.inputScript.empty()) {

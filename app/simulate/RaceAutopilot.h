@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/random/RandomGenerator.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+struct FrameInput;
+}
+class BasePlayerCharacter;
+class BaseNpcCharacter;
+
+// Plays a race as a person would, through the primary pointer only: it puts a finger down,
+// drags sideways to steer and lifts it again. It reads the scene to choose a line (away from
+// hydrants, onto speed bands, now and then into a computer rider's side) and never touches a
+// rider's fields.
+class RaceAutopilot {
+ public:
+  explicit RaceAutopilot(std::uint64_t seed) : m_random(seed) {}
+
+  // Looks up the player, the computer riders and the track's hydrants and speed bands once the
+  // race has started.
+  void Survey();
+  // Adds this frame's pointer events to `frame` (its screen size says how far a drag steers).
+  void Fill(engine::FrameInput& frame);
+
+  int Presses() const { return m_presses; }
+
+ private:
+  struct Spot {
+    glm::vec2 xz;
+    bool hydrant = false;
+  };
+  float ChooseTargetX(float playerX, float playerZ);
+  static float PointerXFor(float targetX, float pressX, float pressWorldX, int screenWidth);
+
+  engine::RandomGenerator m_random;
+  engine::Ref<BasePlayerCharacter> m_player;
+  std::vector<engine::Ref<BaseNpcCharacter>> m_npcs;
+  std::vector<Spot> m_spots;  // hydrants and speed bands, by z
+  bool m_down = false;
+  float m_pressX = 0.0f;       // pixels, where the finger went down
+  float m_pressWorldX = 0.0f;  // the player's x at that moment, which the drag steers from
+  float m_targetX = 0.0f;
+  int m_framesToDecision = 0;
+  int m_presses = 0;
+};

@@ -1,0 +1,215 @@
+#include "app/simulate/SimulationBatch.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "app/simulate/RaceChart.h"
+#include "app/simulate/RaceSimulation.h"
+#include "engine/log/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes beside the target and renames, so a report on disk is always whole.
+bool WriteWhole(const fs::path& path, const std::string& text) {
+  const fs::path temporary = path.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) return false;
+  }
+  std::error_code ec;
+  fs::rename(temporary, path, ec);
+  return !ec;
+}
+
+// One race in this (forked) process, its outcome line written to `resultFd`; never returns.
+[[noreturn]] void RunChild(const SimulateOptions& options, int index, const fs::path& out, int resultFd) {
+  std::string error;
+  int code = 0;
+  if (auto report = RaceSimulation::Run(options, index, error)) {
+    if (!WriteWhole(out / RaceReport::FileName(index), report->ToJson())) {
+      engine::Log::Error("simulate: could not write " + (out / RaceReport::FileName(index)).string());
+      code = 3;
+    }
+    // The first race is the batch's chart: the same race whatever the jobs.
+    if (index == 0 && !WriteWhole(out / "race-chart.svg", RaceChart::Svg(*report))) {
+      engine::Log::Error("simulate: could not write " + (out / "race-chart.svg").string());
+      code = 3;
+    }
+    SimulationBatch::RaceOutcome outcome;
+    outcome.index = index;
+    outcome.outcome = report->outcome;
+    outcome.failCause = report->failCause.empty() ? "-" : report->failCause;
+    outcome.playerPlace = report->Player() ? report->Player()->finalRanking : 0;
+    outcome.finishGap = report->FinishGap();
+    outcome.riders = static_cast<int>(report->riders.size());
+    const std::string line = outcome.Line();
+    // One short line fits the pipe's buffer, so the write completes before the batch reads.
+    if (write(resultFd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) code = 3;
+  } else {
+    engine::Log::Error("simulate: race " + std::to_string(index) + ": " + error);
+    code = 2;
+  }
+  std::fflush(nullptr);
+  _exit(code);
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+}  // namespace
+
+std::string SimulationBatch::RaceOutcome::Line() const {
+  char gap[32];
+  std::snprintf(gap, sizeof gap, "%.3f", finishGap);
+  return std::to_string(index) + " " + outcome + " " + failCause + " " + std::to_string(playerPlace) + " " + gap + " " +
+         std::to_string(riders) + "\n";
+}
+
+bool SimulationBatch::RaceOutcome::FromLine(const std::string& line, RaceOutcome& outcome) {
+  std::istringstream in(line);
+  return static_cast<bool>(in >> outcome.index >> outcome.outcome >> outcome.failCause >> outcome.playerPlace >>
+                           outcome.finishGap >> outcome.riders);
+}
+
+std::string SimulationBatch::Summary(const SimulateOptions& options, const std::vector<RaceOutcome>& reports, int jobs,
+                                     double wallSeconds) {
+  int finished = 0, firsts = 0, fails = 0, drops = 0, unfinished = 0;
+  std::map<int, int> positions;
+  std::vector<double> gaps;
+  for (const RaceOutcome& report : reports) {
+    if (report.outcome == "win") {
+      ++finished;
+      ++positions[report.playerPlace];
+      if (report.playerPlace == 1) ++firsts;
+    } else if (report.outcome == "fail") {
+      (report.failCause == "edge" ? drops : fails)++;
+    } else {
+      ++unfinished;
+    }
+    if (report.outcome != "unfinished" && report.riders > 1) gaps.push_back(report.finishGap);
+  }
+  std::string text = "simulate: " + std::to_string(reports.size()) + " races at " + options.difficulty + ", seed " +
+                     std::to_string(options.seed) + ", " + std::to_string(jobs) + " jobs, " + Fixed(wallSeconds, 2) +
+                     " s (" + Fixed(wallSeconds > 0 ? reports.size() / wallSeconds : 0.0, 2) + " races/s)\n";
+  text += "player: " + std::to_string(finished) + " finished (" + std::to_string(firsts) + " wins in first place), " +
+          std::to_string(fails) + " fails on a hydrant, " + std::to_string(drops) + " drops off the edge, " +
+          std::to_string(unfinished) + " unfinished\n";
+  text += "finish positions of the player:\n";
+  int most = 1;
+  for (const auto& [place, count] : positions) most = std::max(most, count);
+  for (const auto& [place, count] : positions) {
+    const int bar = std::max(1, count * 40 / most);
+    text += "  " + (place > 0 ? std::to_string(place) : std::string("?")) + "\t|" + std::string(bar, '#') + " " +
+            std::to_string(count) + "\n";
+  }
+  if (positions.empty()) text += "  (no finish)\n";
+  text += "median gap from leader to last rider at the result: " +
+          (gaps.empty() ? std::string("none (no race with a result and two riders)") : Fixed(Median(gaps), 2) + " m") +
+          "\n";
+  return text;
+}
+
+int SimulationBatch::Run(const SimulateOptions& options) {
+  const fs::path out = options.out.empty() ? fs::path(".") : fs::path(options.out);
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (!fs::is_directory(out)) {
+    engine::Log::Error("simulate: the report folder " + out.string() + " cannot be made");
+    return 1;
+  }
+  const int jobs = std::max(1, options.jobs > 0 ? options.jobs : static_cast<int>(std::thread::hardware_concurrency()));
+  const auto started = std::chrono::steady_clock::now();
+  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+
+  struct Running {
+    int index = 0;
+    int resultFd = -1;
+  };
+  std::map<pid_t, Running> running;
+  std::vector<RaceOutcome> outcomes;
+  int next = 0, done = 0, failed = 0;
+  bool progressShown = false;
+  std::fflush(nullptr);  // nothing buffered is written twice by the children
+  while (done < options.races) {
+    while (static_cast<int>(running.size()) < jobs && next < options.races) {
+      int fds[2];
+      if (pipe(fds) != 0) {
+        engine::Log::Error("simulate: cannot open a pipe to a race process");
+        break;
+      }
+      const pid_t pid = fork();
+      if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        engine::Log::Error("simulate: cannot start a race process");
+        break;
+      }
+      if (pid == 0) {
+        close(fds[0]);
+        RunChild(options, next, out, fds[1]);
+      }
+      close(fds[1]);
+      running[pid] = Running{next++, fds[0]};
+    }
+    if (running.empty()) {
+      failed += options.races - done;
+      break;
+    }
+    int status = 0;
+    const pid_t pid = waitpid(-1, &status, 0);
+    if (pid < 0) break;
+    auto it = running.find(pid);
+    if (it == running.end()) continue;
+    std::string line;
+    char buffer[256];
+    for (ssize_t n; (n = read(it->second.resultFd, buffer, sizeof buffer)) > 0;) line.append(buffer, static_cast<std::size_t>(n));
+    close(it->second.resultFd);
+    RaceOutcome outcome;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !RaceOutcome::FromLine(line, outcome)) {
+      ++failed;
+      engine::Log::Error("simulate: race " + std::to_string(it->second.index) + " failed");
+    } else {
+      outcomes.push_back(outcome);
+    }
+    running.erase(it);
+    ++done;
+    if (elapsed() > 1.0) {
+      std::cerr << "\rsimulate: " << done << "/" << options.races << " races, "
+                << Fixed(done / elapsed(), 2) << " races/s" << std::flush;
+      progressShown = true;
+    }
+  }
+  if (progressShown) std::cerr << "\n";
+  const double wallSeconds = elapsed();
+
+  std::sort(outcomes.begin(), outcomes.end(), [](const RaceOutcome& a, const RaceOutcome& b) { return a.index < b.index; });
+  std::cout << Summary(options, outcomes, jobs, wallSeconds);
+  if (!outcomes.empty() && outcomes.front().index == 0) std::cout << "chart of race 0: " << (out / "race-chart.svg").string() << "\n";
+  std::cout << "reports: " << (out / "race-NNNN.json").string() << "\n";
+  std::cout << std::flush;
+  return failed == 0 ? 0 : 1;
+}

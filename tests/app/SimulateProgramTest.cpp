@@ -1,0 +1,120 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// `bikerace simulate`: headless races with the autopilot, run as the designers run them.
+class SimulateProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_program = fs::path(BIKERACE_BINARY_DIR) / "app" / "bikerace";
+    ASSERT_TRUE(fs::exists(m_program)) << "build the bikerace program before the tests: " << m_program;
+    m_dir = fs::temp_directory_path() / ("bikerace-simulate-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  struct Output {
+    int exitCode = -1;
+    std::string out;
+    std::string log;
+  };
+  // Runs the program in `folder` (made if missing) with the prefs kept inside the test's folder.
+  Output Run(const std::string& arguments, const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path out = m_dir / "out.txt", log = m_dir / "log.txt";
+    const std::string command = "cd " + folder.string() + " && " + m_program.string() + " --prefs-dir " +
+                                (m_dir / "prefs").string() + " --log-level warning simulate " + arguments + " > " +
+                                out.string() + " 2> " + log.string();
+    const int status = std::system(command.c_str());
+    return Output{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(log)};
+  }
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path m_program;
+  fs::path m_dir;
+};
+
+TEST_F(SimulateProgramTest, OneSeededRaceEndsForAStatedReasonAndReplaysByteForByte) {
+  const Output first = Run("--seed 7 --races 1", m_dir / "first");
+  ASSERT_EQ(first.exitCode, 0) << first.log;
+  const Output again = Run("--seed 7 --races 1", m_dir / "again");
+  ASSERT_EQ(again.exitCode, 0) << again.log;
+  const std::string report = Read(m_dir / "first" / "race-0000.json");
+  ASSERT_FALSE(report.empty()) << "the report goes into the working directory by default";
+  EXPECT_EQ(report, Read(m_dir / "again" / "race-0000.json"));
+  EXPECT_EQ(Read(m_dir / "first" / "race-chart.svg"), Read(m_dir / "again" / "race-chart.svg"));
+  EXPECT_THAT(first.out, HasSubstr("simulate: 1 races at Normal, seed 7"));
+
+  const auto json = nlohmann::json::parse(report);
+  EXPECT_EQ(json.at("race"), 0);
+  EXPECT_EQ(json.at("difficulty"), "Normal");
+  EXPECT_GT(json.at("track").at("length").get<float>(), 0.0f);
+  const std::string outcome = json.at("result").at("outcome");
+  EXPECT_FALSE(json.at("result").at("reason").get<std::string>().empty());
+  if (json.at("riders").empty()) GTEST_SKIP() << "the race scene creates no riders yet: " << json.at("result");
+  EXPECT_THAT(outcome, ::testing::AnyOf("win", "fail")) << json.at("result");
+  int players = 0;
+  for (const auto& rider : json.at("riders")) {
+    players += rider.at("player").get<bool>() ? 1 : 0;
+    EXPECT_FALSE(rider.at("name").get<std::string>().empty());
+    EXPECT_GT(rider.at("z").size(), 4u) << "z sampled every quarter second through the race";
+  }
+  EXPECT_EQ(players, 1);
+  EXPECT_EQ(json.at("ranking").size(), json.at("riders").size());
+}
+
+TEST_F(SimulateProgramTest, ReportsDoNotDependOnTheNumberOfJobs) {
+  const Output one = Run("--seed 3 --races 4 --jobs 1 --difficulty Difficult --out " + (m_dir / "one").string(), m_dir);
+  ASSERT_EQ(one.exitCode, 0) << one.log;
+  const Output four = Run("--seed 3 --races 4 --jobs 4 --difficulty Difficult --out " + (m_dir / "four").string(), m_dir);
+  ASSERT_EQ(four.exitCode, 0) << four.log;
+  std::string previous;
+  for (const char* name : {"race-0000.json", "race-0001.json", "race-0002.json", "race-0003.json", "race-chart.svg"}) {
+    const std::string report = Read(m_dir / "one" / name);
+    ASSERT_FALSE(report.empty()) << name;
+    EXPECT_EQ(report, Read(m_dir / "four" / name)) << name;
+    EXPECT_NE(report, previous) << "each race has a seed of its own";
+    previous = report;
+  }
+  EXPECT_THAT(four.out, HasSubstr("simulate: 4 races at Difficult, seed 3, 4 jobs"));
+}
+
+TEST_F(SimulateProgramTest, BadOptionsAreRefusedWithTheReason) {
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"--difficulty Hard", "--difficulty"},
+      {"--races 0", "--races"},
+      {"--jobs 0", "--jobs"},
+      {"--seed -1", "expected a whole number"},
+  };
+  for (const auto& c : cases) {
+    const Output run = Run(c.arguments, m_dir);
+    EXPECT_NE(run.exitCode, 0) << c.arguments;
+    EXPECT_THAT(run.log + run.out, HasSubstr(c.message)) << c.arguments;
+  }
+  EXPECT_FALSE(fs::exists(m_dir / "race-0000.json")) << "nothing runs on bad options";
+}
+
+}  // namespace
