@@ -12,6 +12,7 @@
 #include "framework/PlayerDataModule.h"
 #include "race/AccelerateBandTrigger.h"
 #include "race/AddSpeedJumpboardTile.h"
+#include "race/CameraController.h"
 #include "race/ExpressBoxTrigger.h"
 #include "race/FinishedTrigger.h"
 #include "race/FireHydrantEnemy.h"
@@ -21,6 +22,7 @@
 #include "race/InputController.h"
 #include "race/MapController.h"
 #include "race/MusicController.h"
+#include "race/RoleController.h"
 #include "race/TileDefault.h"
 #include "riders/BikeMount.h"
 #include "riders/NpcDefault.h"
@@ -43,6 +45,8 @@ void RegisterComponents() {
   ComponentRegistry::Register<MapController>("MapController");
   ComponentRegistry::Register<MusicController>("MusicController");
   ComponentRegistry::Register<InputController>("InputController");
+  ComponentRegistry::Register<RoleController>("RoleController");
+  ComponentRegistry::Register<CameraController>("CameraController");
   // Track elements.
   ComponentRegistry::Register<TileDefault>("TileDefault");
   ComponentRegistry::Register<JumpboardTile>("JumpboardTile");

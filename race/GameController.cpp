@@ -68,8 +68,8 @@ void GameController::OnInit() {
   m_state = GameState::Idle;
   With(m_musicController, [](IController& c) { c.OnInit(); });
   With(m_mapController, [](IController& c) { c.OnInit(); });
-  // The roster's browse rider (one player at the browse point) belongs here, before the camera
-  // that follows it; the roster does not exist yet, and its own OnInit is not called at set-up.
+  // The browse rider before the camera that follows it; the roster's own OnInit is not called.
+  if (RoleController* roster = m_roleController.Get()) roster->CreateBrowsePlayer();
   With(m_cameraController, [](IController& c) { c.OnInit(); });
   With(m_inputController, [](IController& c) { c.OnInit(); });
 }

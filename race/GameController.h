@@ -7,9 +7,12 @@
 #include "engine/scene/Component.h"
 #include "race/FailType.h"
 #include "race/GameState.h"
+#include "race/CameraController.h"
 #include "race/IController.h"
+#include "race/InputController.h"
 #include "race/MapController.h"
 #include "race/MusicController.h"
+#include "race/RoleController.h"
 #include "race/WinType.h"
 
 // The race controller: drives its sub-controllers through every phase of a race in a fixed order
@@ -41,6 +44,9 @@ class GameController : public engine::Component {
 
   GameState GetState() const { return m_state; }
   MapController* GetMapController() const;
+  RoleController* GetRoleController() const { return m_roleController.Get(); }
+  CameraController* GetCameraController() const { return m_cameraController.Get(); }
+  InputController* GetInputController() const { return m_inputController.Get(); }
 
   void Describe(engine::FieldVisitor& v) override;
 
@@ -51,11 +57,10 @@ class GameController : public engine::Component {
   void OnClickGameRestartHandler(int type, const std::any& eventObject);
 
   engine::Ref<MapController> m_mapController;
-  // The roster, camera and touch input: any sub-controller the scene names.
-  engine::Ref<IController> m_cameraController;
+  engine::Ref<CameraController> m_cameraController;
   engine::Ref<MusicController> m_musicController;
-  engine::Ref<IController> m_roleController;
-  engine::Ref<IController> m_inputController;
+  engine::Ref<RoleController> m_roleController;
+  engine::Ref<InputController> m_inputController;
   GameState m_state = GameState::Idle;
   engine::RoutineHandle m_resultRoutine;
 

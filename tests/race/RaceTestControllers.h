@@ -5,9 +5,12 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "race/CameraController.h"
 #include "race/IController.h"
+#include "race/InputController.h"
 #include "race/MapController.h"
 #include "race/MusicController.h"
+#include "race/RoleController.h"
 
 // Every phase call a recording sub-controller receives, as "object.Operation", in call order.
 inline std::vector<std::string>& ControllerJournal() {
@@ -41,13 +44,18 @@ class Recording : public Base {
   }
 };
 
-// A plain sub-controller, for the roster, camera and input that have no class of their own yet.
-class PlainController : public engine::Component, public IController {};
+// A recording roster that shows no browse rider at set-up: the tests place their own riders.
+class RecordingRole : public Recording<RoleController> {
+ public:
+  void CreateBrowsePlayer() override {}
+};
 
 inline void RegisterRecordingControllers() {
   engine::ComponentRegistry::Register<Recording<MapController>>("RecordingMap");
   engine::ComponentRegistry::Register<Recording<MusicController>>("RecordingMusic");
-  engine::ComponentRegistry::Register<Recording<PlainController>>("RecordingController");
+  engine::ComponentRegistry::Register<RecordingRole>("RecordingRole");
+  engine::ComponentRegistry::Register<Recording<CameraController>>("RecordingCamera");
+  engine::ComponentRegistry::Register<Recording<InputController>>("RecordingInput");
 }
 
 // A race scene whose controller drives recording sub-controllers named map, music, role, camera
@@ -61,8 +69,8 @@ inline const char* RecordingRaceScene() {
     "m_inputController": "GameController/input"}],
   "children": [
     {"name": "map", "components": [{"type": "RecordingMap"}]},
-    {"name": "camera", "components": [{"type": "RecordingController"}]},
+    {"name": "camera", "components": [{"type": "RecordingCamera"}]},
     {"name": "music", "components": [{"type": "RecordingMusic"}]},
-    {"name": "role", "components": [{"type": "RecordingController"}]},
-    {"name": "input", "components": [{"type": "RecordingController"}]}]}]})";
+    {"name": "role", "components": [{"type": "RecordingRole"}]},
+    {"name": "input", "components": [{"type": "RecordingInput"}]}]}]})";
 }
