@@ -94,7 +94,7 @@ void LevelViewModule::UpdateCountdown(float unscaledDeltaTime) {
   m_countdownTime += unscaledDeltaTime;
   // Halves go to the even neighbour (the default rounding mode): 2.5 s left reads "2", 0.5 s "0";
   // rounding halves away from zero would show "3" and "1" there.
-  const long remaining = std::lrint(std::nearbyint(m_countdownDuration - m_countdownTime));
+  const long remaining = static_cast<long>(std::nearbyint(m_countdownDuration - m_countdownTime));
   if (m_countdownTxt) m_countdownTxt->SetText(std::to_string(remaining));
   if (m_countdownTime >= m_countdownDuration) {
     SetActive(m_countdownTxt.Get(), false);

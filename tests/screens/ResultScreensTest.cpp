@@ -176,4 +176,50 @@ TEST_F(ResultScreensTest, TapToPlaySendsOneRestartThenOpensTheMatchScreen) {
   }
 }
 
+// One whole loop through the real screens, ticked by the engine's frames: login, match, HUD with
+// its countdown, the race controller's result screen, and the restart into the next match.
+TEST_F(ResultScreensTest, TheScreensCarryARaceFromLoginToTheNextMatch) {
+  MakeField(6);
+  engine::LogRecorder log;
+  auto opened = [](ViewName name) { return FrameworkExpand::IsOpened(GameApp::UI(), name); };
+  // The engine's frame, then the application root's tick of the services, as the boot component does.
+  auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      RunFrame(1.0f / 60.0f);
+      App()->OnUpdate();
+    }
+  };
+  OpenView(ViewName::LoginViewModule);
+  GameApp::UI()->Pool()->m_loginUI->Find("TapToPlay")->GetComponent<engine::Button>()->Click();
+  EXPECT_TRUE(opened(ViewName::MatchViewModule));
+  EXPECT_FALSE(opened(ViewName::LoginViewModule));
+  EXPECT_EQ(createdFields, 1);
+  frames(119);
+  EXPECT_TRUE(opened(ViewName::MatchViewModule));
+  frames(2);
+  EXPECT_FALSE(opened(ViewName::MatchViewModule));
+  ASSERT_TRUE(opened(ViewName::LevelViewModule));
+  EXPECT_EQ(controller->GetState(), GameState::Idle);
+  frames(181);
+  EXPECT_EQ(controller->GetState(), GameState::Run);
+  controller->OnWin(WinType::Default);
+  frames(130);  // the controller opens the result screen 2 s after the finish
+  EXPECT_FALSE(opened(ViewName::LevelViewModule));
+  ASSERT_TRUE(opened(ViewName::WinViewModule));
+  EXPECT_EQ(Title(), "Win");
+  TapToPlay(win)->Click();
+  EXPECT_EQ(journal, std::vector<std::string>{"restart"});
+  EXPECT_TRUE(opened(ViewName::MatchViewModule));
+  EXPECT_EQ(createdFields, 2);
+  EXPECT_EQ(controller->GetState(), GameState::Idle);
+  const std::vector<const char*> order = {"OnClickTapToPlayButton", "gameController.state = GameState.Run",
+                                          "gameController.state = GameState.Win", "OnClickTapToPlayButton",
+                                          "gameController.OnReset"};
+  int at = -1;
+  for (const char* line : order) {
+    at = log.IndexOf(line, at + 1);
+    EXPECT_GE(at, 0) << line;
+  }
+}
+
 }  // namespace
