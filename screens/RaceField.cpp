@@ -1,19 +1,49 @@
 #include "screens/RaceField.h"
 
+#include "race/GameController.h"
+#include "race/RoleController.h"
 #include "riders/BaseCharacter.h"
+
+namespace {
+
+// The running race's roster; null outside a race scene.
+RoleController* Roster() {
+  GameController* controller = GameController::TheController();
+  return controller ? controller->GetRoleController() : nullptr;
+}
+
+// Riders whose objects are gone read as null and are left out.
+std::vector<BaseCharacter*> Live(const std::vector<engine::Ref<BaseCharacter>>& riders) {
+  std::vector<BaseCharacter*> live;
+  live.reserve(riders.size());
+  for (const auto& rider : riders)
+    if (rider) live.push_back(rider.Get());
+  return live;
+}
+
+}  // namespace
 
 void RaceField::CreateCharacters() {
   if (ms_source.createCharacters) ms_source.createCharacters();
+  else if (RoleController* roster = Roster()) roster->CreateCharacters();
 }
 
-BaseCharacter* RaceField::Player() { return ms_source.player ? ms_source.player() : nullptr; }
+BaseCharacter* RaceField::Player() {
+  if (ms_source.player) return ms_source.player();
+  RoleController* roster = Roster();
+  return roster ? roster->m_player.Get() : nullptr;
+}
 
 std::vector<BaseCharacter*> RaceField::AllCharacters() {
-  return ms_source.allCharacters ? ms_source.allCharacters() : std::vector<BaseCharacter*>{};
+  if (ms_source.allCharacters) return ms_source.allCharacters();
+  RoleController* roster = Roster();
+  return roster ? Live(roster->m_allCharacters) : std::vector<BaseCharacter*>{};
 }
 
 std::vector<BaseCharacter*> RaceField::AllCharactersByRanking() {
-  return ms_source.allCharactersByRanking ? ms_source.allCharactersByRanking() : std::vector<BaseCharacter*>{};
+  if (ms_source.allCharactersByRanking) return ms_source.allCharactersByRanking();
+  RoleController* roster = Roster();
+  return roster ? Live(roster->m_allCharactersByRanking) : std::vector<BaseCharacter*>{};
 }
 
 engine::Color RaceField::UiColor(const BaseCharacter& rider) {

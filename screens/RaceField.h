@@ -8,8 +8,9 @@
 class BaseCharacter;
 
 // The riders of the coming or running race as the screens read them: the roster's player and its
-// two lists, and the roster's "create the field". The race scene's roster installs the source;
-// with none installed (no race loaded) the field is empty and the screens list no riders.
+// two lists, and the roster's "create the field". They come from the running race controller's
+// roster (none outside a race scene: an empty field), unless a source is installed in its place
+// (the screens' tests ride stand-in riders).
 class RaceField {
  public:
   struct Source {
