@@ -31,12 +31,8 @@ void Collect(std::vector<T*>& found) {
 
 }  // namespace
 
-void RaceAutopilot::Survey() {
-  std::vector<BasePlayerCharacter*> players;
-  Collect(players);
-  m_player = players.empty() ? nullptr : players.front();
-  std::vector<BaseNpcCharacter*> npcs;
-  Collect(npcs);
+void RaceAutopilot::Survey(BasePlayerCharacter* player, const std::vector<BaseNpcCharacter*>& npcs) {
+  m_player = player;
   m_npcs.assign(npcs.begin(), npcs.end());
 
   m_spots.clear();

@@ -23,9 +23,9 @@ class RaceAutopilot {
  public:
   explicit RaceAutopilot(std::uint64_t seed) : m_random(seed) {}
 
-  // Looks up the player, the computer riders and the track's hydrants and speed bands once the
-  // race has started.
-  void Survey();
+  // Takes in the field and looks up the track's hydrants and speed bands once the race has
+  // started.
+  void Survey(BasePlayerCharacter* player, const std::vector<BaseNpcCharacter*>& npcs);
   // Adds this frame's pointer events to `frame` (its screen size says how far a drag steers).
   void Fill(engine::FrameInput& frame);
 

@@ -15,6 +15,7 @@
 #include "game/GameRegistration.h"
 #include "race/GameController.h"
 #include "race/MapController.h"
+#include "race/RoleController.h"
 #include "riders/BaseMount.h"
 #include "riders/BaseNpcCharacter.h"
 #include "riders/BasePlayerCharacter.h"
@@ -54,16 +55,18 @@ MapController* FindBuiltTrack() {
   return found;
 }
 
-std::vector<Followed> FindRiders() {
+// The roster's field: the player first, then the computer riders in birth-point order.
+std::vector<Followed> FieldOf(const RoleController& roles) {
   std::vector<Followed> riders;
-  engine::World::Current().ForEachLoadedScene([&](engine::Scene& scene) {
-    for (const auto& root : scene.Roots())
-      for (BaseCharacter* rider : root->GetComponentsInChildren<BaseCharacter>(false))
-        riders.push_back({rider, dynamic_cast<BasePlayerCharacter*>(rider) != nullptr, false});
-  });
-  // The player first, then the computer riders in scene order.
-  std::stable_partition(riders.begin(), riders.end(), [](const Followed& f) { return f.player; });
+  for (const auto& ref : roles.m_allCharacters)
+    if (BaseCharacter* rider = ref.Get()) riders.push_back({rider, dynamic_cast<BasePlayerCharacter*>(rider) != nullptr, false});
   return riders;
+}
+
+DifficultStyle StyleNamed(const std::string& name) {
+  if (name == "Simple") return DifficultStyle::Simple;
+  if (name == "Difficult") return DifficultStyle::Difficult;
+  return DifficultStyle::Normal;
 }
 
 }  // namespace
@@ -109,9 +112,17 @@ std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, st
   report.trackStartZ = track->GetStartPosition();
   report.trackLength = track->GetMapLength();
 
+  RoleController* roles = controller->GetRoleController();
+  if (!roles) {
+    error = "the race scene has no rider roster";
+    return std::nullopt;
+  }
+  // The designer's choice of curve, then the field as the match screen creates it.
+  roles->m_difficultStyle = StyleNamed(options.difficulty);
+  roles->CreateCharacters();
   // The HUD's start button, dispatched at once as the HUD does.
   FrameworkExpand::DispatchNow(GameApp::Event(), LocalMessageName::CC_CLICKGAMESTART_BUTTON);
-  std::vector<Followed> riders = FindRiders();
+  std::vector<Followed> riders = FieldOf(*roles);
   for (const Followed& f : riders) {
     BaseCharacter& rider = *f.rider.Get();
     RaceReport::Rider entry;
@@ -130,7 +141,10 @@ std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, st
     report.reason = "no player rider took the start";
     return report;
   }
-  autopilot.Survey();
+  std::vector<BaseNpcCharacter*> npcs;
+  for (const Followed& f : riders)
+    if (auto* npc = dynamic_cast<BaseNpcCharacter*>(f.rider.Get())) npcs.push_back(npc);
+  autopilot.Survey(dynamic_cast<BasePlayerCharacter*>(riders.front().rider.Get()), npcs);
 
   const int samplesEvery = static_cast<int>(kSampleSeconds / kFrameSeconds + 0.5f);
   const int maxFrames = static_cast<int>(options.maxRaceSeconds / kFrameSeconds);
