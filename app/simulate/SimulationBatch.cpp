@@ -16,6 +16,7 @@
 #include "app/simulate/RaceChart.h"
 #include "app/simulate/RaceSimulation.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 namespace {
 
@@ -39,7 +40,20 @@ bool WriteWhole(const fs::path& path, const std::string& text) {
 [[noreturn]] void RunChild(const SimulateOptions& options, int index, const fs::path& out, int resultFd) {
   std::string error;
   int code = 0;
-  if (auto report = RaceSimulation::Run(options, index, error)) {
+  // Fresh preferences for every race: a race neither reads the player's saved name and settings
+  // nor leaves its own behind, so the same seed and index give the same race on every machine.
+  std::string prefsTemplate = (fs::temp_directory_path() / "bikerace-simulate-XXXXXX").string();
+  const char* prefs = mkdtemp(prefsTemplate.data());
+  if (!prefs) {
+    engine::Log::Error("simulate: no temporary folder for the race's preferences");
+    std::fflush(nullptr);
+    _exit(3);
+  }
+  engine::PlayerPrefs::SetStorageDirectory(prefs);
+  auto report = RaceSimulation::Run(options, index, error);
+  std::error_code ignored;
+  fs::remove_all(prefs, ignored);
+  if (report) {
     if (!WriteWhole(out / RaceReport::FileName(index), report->ToJson())) {
       engine::Log::Error("simulate: could not write " + (out / RaceReport::FileName(index)).string());
       code = 3;
