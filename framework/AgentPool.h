@@ -20,8 +20,6 @@ class AgentPool : public engine::Component {
   static constexpr int kDefaultAgentCount = 3;
 
   AgentPool() : m_agents(kDefaultAgentCount) {}
-  // A copy gets as many fresh agents and an empty queue.
-  AgentPool(const AgentPool& other) : engine::Component(other), m_agents(other.m_agents.size()) {}
 
   // "m_agentCount": the size of the agent pool (tasks worked on at the same time).
   void Describe(engine::FieldVisitor& v) override {

@@ -13,11 +13,6 @@
 // The data modules by name. A module subscribes to the bus when it is registered.
 class DataModuleManager final : public engine::Component {
  public:
-  DataModuleManager() = default;
-  // Registered modules belong to the running manager; only the bus reference is copied.
-  DataModuleManager(const DataModuleManager& other)
-      : engine::Component(other), m_eventSystemManager(other.m_eventSystemManager) {}
-
   void Describe(engine::FieldVisitor& v) override;
 
   // Subscribes the module, then stores it under its GetName (replacing); null is ignored.

@@ -13,10 +13,6 @@
 // start of the bus's next tick (Dispatch). Main thread only; reports nothing.
 class EventSystemManager final : public engine::Component {
  public:
-  EventSystemManager() = default;
-  // Handlers and queued messages belong to the running bus and are not copied.
-  EventSystemManager(const EventSystemManager& other) : engine::Component(other) {}
-
   // Appends `handle`; registering one twice makes it run twice per message.
   void RegisterEvent(int type, HandleEvent handle);
   // Removes the first registered handler equal to `handle`, if any.

@@ -18,10 +18,6 @@
 // another kind.
 class ResourcesManager final : public AgentPool<ResourcesAgent, ResourcesTask> {
  public:
-  ResourcesManager() = default;
-  // A copy gets as many fresh agents and an empty cache and queue.
-  ResourcesManager(const ResourcesManager& other) : AgentPool(other) {}
-
   // The cached T at `path`, loading it first if the cache has nothing live there; an empty
   // result is cached too, and the next call tries again.
   template <class T>

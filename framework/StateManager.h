@@ -12,11 +12,6 @@
 // ActiveState and ticked by OnUpdate.
 class StateManager final : public engine::Component {
  public:
-  StateManager() = default;
-  // The registered states belong to the running machine; only the bus reference is copied.
-  StateManager(const StateManager& other)
-      : engine::Component(other), m_eventSystemManager(other.m_eventSystemManager) {}
-
   void Describe(engine::FieldVisitor& v) override;
 
   // Stores `state` under its GetName, replacing any state stored there; null is ignored.

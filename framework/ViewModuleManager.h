@@ -17,14 +17,6 @@
 // The screens by name: opens them on a layer root, ticks the open ones, closes them.
 class ViewModuleManager final : public engine::Component {
  public:
-  ViewModuleManager() = default;
-  // Registered screens belong to the running manager; the scene's references are copied.
-  ViewModuleManager(const ViewModuleManager& other)
-      : engine::Component(other),
-        m_uiPool(other.m_uiPool),
-        m_eventSystemManager(other.m_eventSystemManager),
-        m_layerObjects(other.m_layerObjects) {}
-
   void Describe(engine::FieldVisitor& v) override;
 
   UIPool* Pool() const { return m_uiPool.Get(); }

@@ -10,8 +10,6 @@ const Model& GetOrLoad(std::unique_ptr<Model>& instance) {
 
 }  // namespace
 
-LocalModelManager::LocalModelManager(const LocalModelManager& other) : engine::Component(other) {}
-
 LocalModelManager::~LocalModelManager() = default;
 
 const Names_tableModel& LocalModelManager::GetNames_tableModelInstance() {

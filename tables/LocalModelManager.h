@@ -14,9 +14,6 @@
 class LocalModelManager : public engine::Component {
  public:
   LocalModelManager() = default;
-  // A clone starts with no tables loaded and loads its own on request.
-  LocalModelManager(const LocalModelManager& other);
-  LocalModelManager& operator=(const LocalModelManager&) = delete;
   ~LocalModelManager() override;
 
   const Names_tableModel& GetNames_tableModelInstance();

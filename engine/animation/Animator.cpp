@@ -12,8 +12,6 @@ namespace {
 const std::string kNoName;
 }  // namespace
 
-Animator::Animator(const Animator& other) : Component(other), m_controller(other.m_controller), m_speed(other.m_speed) {}
-
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
   m_controller = AssetRef<AnimatorController>(std::move(controller));
   m_prepared = nullptr;

@@ -20,9 +20,6 @@ namespace engine {
 // the playing state until the duration has passed.
 class Animator : public Component {
  public:
-  Animator() = default;
-  Animator(const Animator& other);
-
   // Starts the controller's default state with every parameter at its default.
   void SetController(std::shared_ptr<AnimatorController> controller);
   const AnimatorController* GetController() const { return m_controller.Get().get(); }

@@ -63,13 +63,6 @@ int MixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f,
 
 }  // namespace
 
-AudioSource::AudioSource(const AudioSource& other)
-    : Component(other),
-      m_clip(other.m_clip),
-      m_volume(other.m_volume),
-      m_loop(other.m_loop),
-      m_playOnAwake(other.m_playOnAwake) {}
-
 AudioSource::~AudioSource() { Release(); }
 
 void AudioSource::Describe(FieldVisitor& v) {

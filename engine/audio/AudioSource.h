@@ -18,8 +18,7 @@ namespace engine {
 class AudioSource final : public Component {
  public:
   AudioSource() = default;
-  // A copy has the original's settings and clip but a channel of its own.
-  AudioSource(const AudioSource& other);
+  AudioSource(const AudioSource&) = delete;  // the channel is its own
   ~AudioSource() override;
 
   void Describe(FieldVisitor& v) override;

@@ -39,15 +39,6 @@ struct CharacterController::MoveState {
   bool landedSteep = false;
 };
 
-CharacterController::CharacterController(const CharacterController& other)
-    : Collider(other),
-      m_center(other.m_center),
-      m_radius(other.m_radius),
-      m_height(other.m_height),
-      m_skinWidth(other.m_skinWidth),
-      m_slopeLimit(other.m_slopeLimit),
-      m_stepOffset(other.m_stepOffset) {}
-
 void CharacterController::SetCenter(const glm::vec3& center) {
   m_center = center;
   ShapeChanged();

@@ -34,9 +34,6 @@ enum CollisionFlags : std::uint8_t {
 // out of the world and Move does nothing.
 class CharacterController : public Collider {
  public:
-  CharacterController() = default;
-  CharacterController(const CharacterController& other);
-
   CollisionFlags Move(const glm::vec3& motion);
   bool IsGrounded() const { return m_isGrounded; }
   glm::vec3 GetVelocity() const { return m_velocity; }

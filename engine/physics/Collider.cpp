@@ -7,8 +7,6 @@
 
 namespace engine {
 
-Collider::Collider(const Collider& other) : Component(other), m_isTrigger(other.m_isTrigger) {}
-
 Collider::~Collider() {
   // A collider destroyed without OnDisable (its engine went first) must not stay in a world.
   if (m_proxy) PhysicsWorld::Current().RemoveCollider(*this);

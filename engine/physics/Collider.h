@@ -17,7 +17,7 @@ struct ColliderProxy;
 class Collider : public Component {
  public:
   Collider() = default;
-  Collider(const Collider& other);  // the fields; the copy joins a world when it is enabled
+  Collider(const Collider&) = delete;  // its collider proxy is its own
   ~Collider() override;
 
   bool IsTrigger() const { return m_isTrigger; }

@@ -7,16 +7,6 @@
 
 namespace engine {
 
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : Component(other),
-      m_mass(other.m_mass),
-      m_drag(other.m_drag),
-      m_angularDrag(other.m_angularDrag),
-      m_useGravity(other.m_useGravity),
-      m_isKinematic(other.m_isKinematic),
-      m_velocity(other.m_velocity),
-      m_angularVelocity(other.m_angularVelocity) {}
-
 Rigidbody::~Rigidbody() {
   if (m_proxy) PhysicsWorld::Current().RemoveRigidbody(*this);
 }

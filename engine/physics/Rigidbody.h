@@ -23,7 +23,7 @@ enum class ForceMode : std::uint8_t {
 class Rigidbody : public Component {
  public:
   Rigidbody() = default;
-  Rigidbody(const Rigidbody& other);
+  Rigidbody(const Rigidbody&) = delete;  // its body proxy is its own
   ~Rigidbody() override;
 
   glm::vec3 GetVelocity() const;

@@ -30,7 +30,6 @@ enum ComponentPhase : std::uint8_t {
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& other);
   Component& operator=(const Component&) = delete;
   ~Component() override;
 
@@ -73,6 +72,11 @@ class Component : public Object {
     if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kPhaseLateUpdate;
     return mask;
   }
+
+ protected:
+  // Clones are default-constructed and take the described fields (CopyDesignerState); a copy is
+  // made only of a class that has no default constructor.
+  Component(const Component& other);
 
  private:
   friend class GameObject;

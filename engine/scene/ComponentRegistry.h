@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -13,6 +14,7 @@ class ComponentRegistry {
  public:
   template <class T>
   static void Register(std::string name) {
+    static_assert(std::is_default_constructible_v<T>, "documents make components by their default constructor");
     ComponentType& type = ComponentTypeOf<T>();
     type.name = std::move(name);
     Add(type);

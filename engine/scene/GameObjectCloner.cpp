@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/log/Log.h"
+#include "engine/scene/ComponentType.h"
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/RefRemapVisitor.h"
 
@@ -64,8 +66,16 @@ Component* GameObjectCloner::Attach(GameObject& target, std::unique_ptr<Componen
 
 Component* GameObjectCloner::CloneComponentInto(GameObject& target, const Component& original) {
   const ComponentType* type = original.m_type;
-  if (!type || !type->clone || original.m_destroyed) return nullptr;
-  return target.AttachComponent(type->clone(original), *type);
+  if (!type || original.m_destroyed) return nullptr;
+  if (type->create) {
+    Component* made = target.AttachComponent(type->create(), *type);
+    CopyDesignerState(original, *made);
+    return made;
+  }
+  if (type->copy) return target.AttachComponent(type->copy(original), *type);
+  Log::Error("Instantiate: a " + type->name + " has neither a default nor a copy constructor; the clone of \"" +
+             original.GetGameObject().GetName() + "\" goes without it");
+  return nullptr;
 }
 
 }  // namespace engine

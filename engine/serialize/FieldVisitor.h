@@ -21,7 +21,8 @@ class AssetRefBase;
 class FieldVisitor;
 
 // A type with designer fields describes them once: `void Describe(FieldVisitor& v) { v("m_speed", m_speed); }`.
-// The same description loads them from JSON, remaps references in clones and prints them in reports.
+// The same description loads them from JSON, copies them into clones (FieldCopier), remaps
+// references in clones and prints them in reports.
 template <class T>
 concept Describable = requires(T& t, FieldVisitor& v) { t.Describe(v); };
 

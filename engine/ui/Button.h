@@ -13,10 +13,6 @@ namespace engine {
 // JSON fields: "interactable" (default true).
 class Button final : public Component {
  public:
-  Button() = default;
-  // Listeners belong to the original's subscribers: a copy starts with none.
-  Button(const Button& other) : Component(other), m_interactable(other.m_interactable) {}
-
   void Describe(FieldVisitor& v) override;
 
   Event<>& OnClick() { return m_onClick; }

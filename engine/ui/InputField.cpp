@@ -26,16 +26,6 @@ bool HasBaseBefore(std::string_view text, std::size_t caret) {
 
 Ref<InputField> InputField::ms_focused;
 
-InputField::InputField(const InputField& other)
-    : Component(other),
-      m_text(other.m_text),
-      m_contentType(other.m_contentType),
-      m_characterLimit(other.m_characterLimit),
-      m_interactable(other.m_interactable),
-      m_textComponent(other.m_textComponent),
-      m_placeholder(other.m_placeholder),
-      m_caret(Utf8::CountCharacters(other.m_text)) {}
-
 void InputField::Describe(FieldVisitor& v) {
   v("text", m_text);
   v("contentType", m_contentType);

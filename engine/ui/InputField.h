@@ -32,10 +32,6 @@ class InputField final : public Component {
  public:
   enum class ContentType : int { Standard = 0, Alphanumeric = 1, IntegerNumber = 2 };
 
-  InputField() = default;
-  // Listeners and focus stay with the original; a copy's caret starts at its text's end.
-  InputField(const InputField& other);
-
   void Describe(FieldVisitor& v) override;
   void Awake() override;
   void OnDisable() override;

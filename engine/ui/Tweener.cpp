@@ -9,16 +9,6 @@
 
 namespace engine {
 
-Tweener::Tweener(const Tweener& other)
-    : Component(other),
-      m_duration(other.m_duration),
-      m_delay(other.m_delay),
-      m_method(other.m_method),
-      m_style(other.m_style),
-      m_ignoreTimeScale(other.m_ignoreTimeScale),
-      m_factor(other.m_factor),
-      m_direction(other.m_direction) {}
-
 void Tweener::Describe(FieldVisitor& v) {
   v("duration", m_duration);
   v("delay", m_delay);

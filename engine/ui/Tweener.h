@@ -25,10 +25,6 @@ class Tweener : public Component {
   enum class Method : int { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3 };
   enum class Style : int { Once = 0, Loop = 1, PingPong = 2 };
 
-  Tweener() = default;
-  // The copy starts afresh: not started, no listeners.
-  Tweener(const Tweener& other);
-
   void Describe(FieldVisitor& v) override;
   void OnEnable() override;
   void Update() override;

@@ -197,7 +197,7 @@ TEST_F(CloneTest, CloningALiveObjectCopiesItsCurrentStateButNotItsLifecycle) {
   EXPECT_TRUE(Near(copy->GetTransform().Position(), {1, 2, 3}));
   EXPECT_FLOAT_EQ(copiedWheel->m_radius, 2.5f);
   EXPECT_FALSE(copiedWheel->IsEnabled());
-  EXPECT_EQ(copiedWheel->awakeCount, 2) << "its own Awake, on top of the copied counter";
+  EXPECT_EQ(copiedWheel->awakeCount, 1) << "its own Awake; runtime state is not copied";
   EXPECT_FALSE(copy->FindChild("Hidden")->ActiveSelf());
   EXPECT_EQ(copy->FindChild("Hidden")->GetComponent<CloneWheel>()->awakeCount, 0);
   EXPECT_EQ(hiddenWheel->awakeCount, 0);

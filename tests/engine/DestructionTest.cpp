@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "engine/serialize/FieldVisitor.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -194,8 +195,14 @@ TEST_F(DestructionTest, HooksThatDestroyMoreAtOnceDoNotPullTheTreeAway) {
 // Runs an action from Awake or OnDisable, once.
 class HookAction : public engine::Component {
  public:
-  void Awake() override { Run(onAwake); }
+  void Awake() override {
+    if (destroyOnAwake) GameObject::DestroyImmediate(&GetGameObject());
+    else Run(onAwake);
+  }
   void OnDisable() override { Run(onDisable); }
+  void Describe(engine::FieldVisitor& v) override { v("destroyOnAwake", destroyOnAwake); }
+  // A designer field, so clones take it; the actions below stay with the object they were set on.
+  bool destroyOnAwake = false;
   std::function<void(HookAction&)> onAwake;
   std::function<void(HookAction&)> onDisable;
 
@@ -230,7 +237,7 @@ TEST_F(DestructionTest, ImmediateDestructionFromActivationHooksFinishesBeforeThe
       {"Awake in a clone coming to life",
        [] {
          GameObject* source = GameObject::Create("Source");
-         source->AddComponent<HookAction>()->onAwake = DestroyOwnObject;  // after its own Awake
+         source->AddComponent<HookAction>()->destroyOnAwake = true;  // after its own Awake
          GameObject::Create("Part", &source->GetTransform())->AddComponent<Doomed>();
          GameObject* holder = GameObject::Create("Holder");
          GameObject::Instantiate(*source, &holder->GetTransform());

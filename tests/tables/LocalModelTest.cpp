@@ -10,6 +10,7 @@
 #include "TableBytes.h"
 #include "engine/log/LogRecorder.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectCloner.h"
 #include "tables/LocalModelManager.h"
 #include "tables/impl/LocalString_LocalStringModelImpl.h"
 #include "tables/impl/Names_tableModelImpl.h"
@@ -207,8 +208,10 @@ TEST_F(TableModel, ManagerLoadsEachTableOnceOnFirstRequest) {
   EXPECT_EQ(std::count(errors.begin(), errors.end(), "Config file:LocalModel/Levels_table not Find"), 1);
 
   // A clone of the manager starts empty and loads for itself.
-  const auto clone = engine::ComponentTypeOf<LocalModelManager>().clone(manager);
-  EXPECT_EQ(static_cast<LocalModelManager&>(*clone).GetNames_tableModelInstance().GetElementById(1)->name, "Changed");
+  engine::GameObject copy("Copy");
+  auto* clone = static_cast<LocalModelManager*>(engine::GameObjectCloner::CloneComponentInto(copy, manager));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->GetNames_tableModelInstance().GetElementById(1)->name, "Changed");
 }
 
 }  // namespace
