@@ -1,9 +1,13 @@
 // A race's physics load: 11 character bodies drive down a 300-unit track of 100 boxes with 20
 // trigger bands for 3,000 fixed steps, each body moving once per step and casting one ground ray.
+// The argument is the number of static colliders: the 100 track boxes, and beyond 100 scenery
+// boxes standing beside the track (a race track is hundreds of static pieces), which the riders
+// never touch, so the queries stay the same and only what the world keeps grows.
 // Measured against the floor: the same scene in a bare Bullet world given the same sweeps,
 // overlap tests and rays directly (BulletQueryBaseline), stepped alternately in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -26,6 +30,7 @@ constexpr int kSteps = 3000;
 constexpr int kBoxes = 100;
 constexpr int kBands = 20;
 constexpr int kGroundLayer = 9;
+constexpr int kSceneryLayer = 10;
 constexpr int kRiderLayer = 12;
 constexpr float kSpeed = 5.0f;  // 3,000 steps of 0.02 s cover the 300 units
 constexpr float kRadius = 0.3f;
@@ -48,16 +53,26 @@ class BenchRider : public engine::Component {
   float m_vertical = 0.0f;
 };
 
-std::vector<engine::BulletQueryBaseline::Box> Track() {
+std::vector<engine::BulletQueryBaseline::Box> Track(int staticColliders) {
   std::vector<engine::BulletQueryBaseline::Box> boxes;
   for (int i = 0; i < kBoxes; ++i) boxes.push_back({glm::vec3(0, -0.5f, 1.5f + 3.0f * i), glm::vec3(9, 1, 3), false, kGroundLayer});
   for (int i = 0; i < kBands; ++i) boxes.push_back({glm::vec3(0, 0.5f, 10.0f + 15.0f * i), glm::vec3(9, 1, 1), true, 0});
+  // Scenery in four rows on each side, from 2 to 11 units off the track's edge, spread evenly.
+  const int scenery = std::max(0, staticColliders - kBoxes);
+  for (int i = 0; i < scenery; ++i) {
+    const int row = i % 8;
+    const float side = row < 4 ? -1.0f : 1.0f;
+    const float x = side * (6.5f + 3.0f * static_cast<float>(row % 4));
+    const float z = 300.0f * (static_cast<float>(i / 8) + 0.5f) / static_cast<float>((scenery + 7) / 8);
+    boxes.push_back({glm::vec3(x, 1.0f, z), glm::vec3(1.0f, 2.0f, 0.2f), false, kSceneryLayer});
+  }
   return boxes;
 }
 
 glm::vec3 StartFeet(int rider) { return glm::vec3(-4.0f + 0.8f * rider, 0.08f, 1.0f); }
 
 void BM_RacePhysics(benchmark::State& state) {
+  const int staticColliders = static_cast<int>(state.range(0));
   double engineSeconds = 0.0;
   double floorSeconds = 0.0;
   std::uint64_t engineAllocations = 0;
@@ -67,7 +82,7 @@ void BM_RacePhysics(benchmark::State& state) {
   long groundHits = 0;
   for (auto _ : state) {
     engine::Engine engine;
-    const auto boxes = Track();
+    const auto boxes = Track(staticColliders);
     for (const auto& box : boxes) {
       engine::GameObject* object = engine::GameObject::Create(box.trigger ? "Band" : "Ground");
       object->SetLayer(box.layer);
@@ -134,7 +149,7 @@ void BM_RacePhysics(benchmark::State& state) {
   state.counters["allocations_per_step"] = static_cast<double>(engineAllocations) / steps;
   state.counters["ground_hits_per_step"] = static_cast<double>(groundHits) / steps;
 }
-BENCHMARK(BM_RacePhysics)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RacePhysics)->ArgName("static_colliders")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

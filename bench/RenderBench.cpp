@@ -1,8 +1,10 @@
 // Frame times in an offscreen window on whatever GL the machine has (Mesa's llvmpipe without a
 // GPU) at 720x1280: the login screen, and a long track of 2,000 meshes of which about a tenth
-// lie within the camera's far plane. Each iteration is one frame; the counters give the median
-// and 99th percentile of the simulation, of the drawing calls, and of presenting the frame
-// including the wait for the rasteriser (llvmpipe fills pixels there, not in the draw calls).
+// lie within the camera's far plane; each also with the pointer moving every frame (a drag on
+// the track, as steering is), through SDL's event queue like the player's own. Each iteration
+// is one frame; the counters give the median and 99th percentile of the simulation, of the
+// drawing calls, and of presenting the frame including the wait for the rasteriser (llvmpipe
+// fills pixels there, not in the draw calls).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,8 +70,21 @@ std::unique_ptr<engine::SdlPlatform> OpenWindow() {
   return engine::SdlPlatform::Open(settings);
 }
 
-void RunFrame(engine::Engine& engine, engine::SdlPlatform& platform, Samples* samples) {
-  engine::FrameInput frame;
+// The pointer's motion before each frame, when the case moves it.
+struct Pointer {
+  bool moving = false;
+  int frame = 0;
+  void BeforeFrame() {
+    if (!moving) return;
+    ++frame;
+    engine::SdlPlatform::PushMouseMotion(200 + (frame * 7) % 320, 900 - (frame * 3) % 200);
+  }
+};
+
+// One frame as the frame driver runs it: the same FrameInput from frame to frame.
+void RunFrame(engine::Engine& engine, engine::SdlPlatform& platform, engine::FrameInput& frame, Pointer& pointer,
+              Samples* samples) {
+  pointer.BeforeFrame();
   platform.BeginFrame(frame);
   engine.RunFrame(frame);
   const auto presentStart = std::chrono::steady_clock::now();
@@ -98,6 +113,7 @@ void Report(benchmark::State& state, const Samples& samples) {
       samples.frames ? static_cast<double>(allocations) / static_cast<double>(samples.frames) : 0.0;
 }
 
+// Argument: 1 when the pointer moves every frame (over the screen, no button held).
 void BM_LoginScreen(benchmark::State& state) {
   engine::Log::SetLevel(engine::LogLevel::Warning);
   const auto prefs = std::filesystem::temp_directory_path() / "bikerace-render-bench-prefs";
@@ -111,18 +127,21 @@ void BM_LoginScreen(benchmark::State& state) {
     return;
   }
   engine.SetRenderer(platform->Renderer());
+  engine::FrameInput frame;
+  Pointer pointer{state.range(0) != 0};
   // The curtain opens within a second; from then on the login screen stands.
-  for (int i = 0; i < 90; ++i) RunFrame(engine, *platform, nullptr);
+  for (int i = 0; i < 90; ++i) RunFrame(engine, *platform, frame, pointer, nullptr);
   Samples samples;
   samples.Reserve(static_cast<std::size_t>(state.max_iterations));
   samples.allocationsAtStart = AllocationCount();
-  for (auto _ : state) RunFrame(engine, *platform, &samples);
+  for (auto _ : state) RunFrame(engine, *platform, frame, pointer, &samples);
   Report(state, samples);
   state.counters["ui_quads"] = platform->GetRenderer().LastStats().uiQuads;
   engine.SetRenderer(nullptr);
 }
-BENCHMARK(BM_LoginScreen)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoginScreen)->ArgName("pointer_moving")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Argument: 1 when the pointer drags every frame (pressed once, then moved), as steering does.
 void BM_TrackOf2000Meshes(benchmark::State& state) {
   engine::Log::SetLevel(engine::LogLevel::Warning);
   engine::Engine engine;
@@ -147,17 +166,20 @@ void BM_TrackOf2000Meshes(benchmark::State& state) {
     renderer->SetMaterials({engine::MaterialSlot::FromColor({0.2f + 0.6f * static_cast<float>(i % 7) / 7.0f, 0.5f, 0.4f, 1.0f})});
     if (i % 10 == 0) piece->AddComponent<Sway>();
   }
-  for (int i = 0; i < 10; ++i) RunFrame(engine, *platform, nullptr);
+  engine::FrameInput frame;
+  Pointer pointer{state.range(0) != 0};
+  if (pointer.moving) engine::SdlPlatform::PushMouseButton(true, 360, 900);
+  for (int i = 0; i < 10; ++i) RunFrame(engine, *platform, frame, pointer, nullptr);
   Samples samples;
   samples.Reserve(static_cast<std::size_t>(state.max_iterations));
   samples.allocationsAtStart = AllocationCount();
-  for (auto _ : state) RunFrame(engine, *platform, &samples);
+  for (auto _ : state) RunFrame(engine, *platform, frame, pointer, &samples);
   Report(state, samples);
   state.counters["meshes_drawn"] = platform->GetRenderer().LastStats().meshesDrawn;
   state.counters["meshes_culled"] = platform->GetRenderer().LastStats().meshesCulled;
   engine.SetRenderer(nullptr);
 }
-BENCHMARK(BM_TrackOf2000Meshes)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TrackOf2000Meshes)->ArgName("pointer_dragging")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
