@@ -232,6 +232,11 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
 void CharacterController::DeliverHits(std::size_t first) {
   const std::size_t end = m_hits.size();
   const Ref<Collider> self(this);
+  // Only the components that override the hook hear of the hits.
+  if (!(GetGameObject().ReportListeners() & kReportControllerColliderHit)) {
+    m_hits.resize(first);
+    return;
+  }
   for (std::size_t i = first; i < end && self; ++i) {
     // Copies: a handler may move this body again, which appends to m_hits.
     const ControllerColliderHit hit = m_hits[i].hit;
@@ -240,7 +245,8 @@ void CharacterController::DeliverHits(std::size_t first) {
     const auto& components = object.Components();
     for (std::size_t c = 0; c < components.size() && self && touched; ++c) {
       Component* component = components[c].get();
-      if (component->IsActiveAndEnabled()) component->OnControllerColliderHit(hit);
+      if (component->ListensTo(kReportControllerColliderHit) && component->IsActiveAndEnabled())
+        component->OnControllerColliderHit(hit);
     }
   }
   if (self) m_hits.resize(first);

@@ -12,6 +12,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/ChangedTransforms.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ struct ColliderProxy {
   std::uint64_t syncedVersion = 0;
   glm::vec3 syncedScale{1.0f};
   int layer = 0;
-  bool dirty = true;  // moved or changed since its trigger overlaps were last tested
+  int dirtySlot = -1;  // in the list of what moved or changed since its trigger overlaps were tested
   std::size_t slot = 0;
 };
 
@@ -52,7 +53,7 @@ struct BodyProxy {
   bool dynamic = false;
   std::uint64_t syncedVersion = 0;
   int layer = 0;
-  bool dirty = true;
+  int dirtySlot = -1;
   std::size_t slot = 0;
 };
 
@@ -213,13 +214,21 @@ struct PhysicsWorld::Impl {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     requeried.reserve(128);
     fresh.reserve(128);
+    changed.reserve(256);
+    dirtyColliders.reserve(256);
+    dirtyBodies.reserve(64);
   }
   ~Impl() {
-    // Normally every component has left already; whatever is left goes before the world.
-    for (auto& body : bodies)
+    // Normally every component has left already; whatever is left goes before the world, and
+    // its transform (alive: a component leaves when destroyed) stops reporting here.
+    for (auto& body : bodies) {
       if (body->body) world.removeRigidBody(body->body.get());
-    for (auto& collider : colliders)
+      body->transform->Unwatch();
+    }
+    for (auto& collider : colliders) {
       if (collider->standalone) world.removeCollisionObject(collider->standalone.get());
+      collider->transform->Unwatch();
+    }
   }
 
   // Shapes, objects and bodies.
@@ -235,9 +244,14 @@ struct PhysicsWorld::Impl {
   void WakeBodiesTouching(const btCollisionObject& object);
 
   // The step.
+  void MarkDirty(ColliderProxy& proxy);
+  void MarkDirty(BodyProxy& body);
+  void ForgetDirty(ColliderProxy& proxy);
+  void ForgetDirty(BodyProxy& body);
   void SyncCollider(ColliderProxy& proxy);
   void SyncBody(BodyProxy& body);
   void SyncAll();
+  void SyncChanged();
   void WriteBack();
   void QueryTriggers(std::vector<TriggerTracker::Pair>& out);
   void QueryOverlaps(btCollisionObject& self, const GameObject* selfObject, int selfLayer, bool selfTrigger,
@@ -259,7 +273,38 @@ struct PhysicsWorld::Impl {
   PhysicsQueryCounts counts;
   std::vector<int> requeried;
   std::vector<TriggerTracker::Pair> fresh;
+  // The transforms of colliders and bodies report their changes here, so a step syncs only what
+  // moved and its cost does not grow with the static scenery.
+  ChangedTransforms changes;
+  std::vector<Transform*> changed;  // this sync's, reused
+  // What to test for trigger overlaps at the end of the step; null where one left meanwhile.
+  std::vector<ColliderProxy*> dirtyColliders;
+  std::vector<BodyProxy*> dirtyBodies;
 };
+
+void PhysicsWorld::Impl::MarkDirty(ColliderProxy& proxy) {
+  if (proxy.dirtySlot >= 0) return;
+  proxy.dirtySlot = static_cast<int>(dirtyColliders.size());
+  dirtyColliders.push_back(&proxy);
+}
+
+void PhysicsWorld::Impl::MarkDirty(BodyProxy& body) {
+  if (body.dirtySlot >= 0) return;
+  body.dirtySlot = static_cast<int>(dirtyBodies.size());
+  dirtyBodies.push_back(&body);
+}
+
+void PhysicsWorld::Impl::ForgetDirty(ColliderProxy& proxy) {
+  if (proxy.dirtySlot < 0) return;
+  dirtyColliders[static_cast<std::size_t>(proxy.dirtySlot)] = nullptr;
+  proxy.dirtySlot = -1;
+}
+
+void PhysicsWorld::Impl::ForgetDirty(BodyProxy& body) {
+  if (body.dirtySlot < 0) return;
+  dirtyBodies[static_cast<std::size_t>(body.dirtySlot)] = nullptr;
+  body.dirtySlot = -1;
+}
 
 void PhysicsWorld::Impl::BuildShape(ColliderProxy& proxy, const glm::vec3& lossyScale) {
   const glm::vec3 scale = ShapeScale(lossyScale);
@@ -421,7 +466,7 @@ void PhysicsWorld::Impl::BuildBody(BodyProxy& body) {
     body.rigidbody->m_angularVelocity = glm::vec3(0.0f);
   }
   body.syncedVersion = body.transform->Version();
-  body.dirty = true;
+  MarkDirty(body);
 }
 
 void PhysicsWorld::Impl::DestroyBody(BodyProxy& body) {
@@ -447,12 +492,12 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& proxy) {
   if (layer != proxy.layer) {
     proxy.layer = layer;
     if (proxy.standalone) Refilter(*proxy.standalone, layer);
-    proxy.dirty = true;
+    MarkDirty(proxy);
   }
   const std::uint64_t version = proxy.transform->Version();
   if (version == proxy.syncedVersion) return;
   proxy.syncedVersion = version;
-  proxy.dirty = true;
+  MarkDirty(proxy);
   const glm::vec3 scale = proxy.transform->LossyScale();
   if (scale != proxy.syncedScale) {
     proxy.syncedScale = scale;
@@ -480,7 +525,7 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& body) {
   if (layer != body.layer) {
     body.layer = layer;
     Refilter(*body.body, layer);
-    body.dirty = true;
+    MarkDirty(body);
   }
   const std::uint64_t version = body.transform->Version();
   if (version == body.syncedVersion) return;
@@ -490,23 +535,38 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& body) {
   body.body->setInterpolationWorldTransform(pose);
   if (body.dynamic) body.body->activate(true);
   world.updateSingleAabb(body.body.get());
-  body.dirty = true;
+  MarkDirty(body);
 }
 
 void PhysicsWorld::Impl::SyncAll() {
   if (layers.Version() != layersVersion) {
+    // Rare (a settings change): everything is filtered anew.
     layersVersion = layers.Version();
     for (auto& proxy : colliders) {
       if (proxy->standalone) Refilter(*proxy->standalone, proxy->layer);
-      proxy->dirty = true;
+      MarkDirty(*proxy);
     }
     for (auto& body : bodies) {
       Refilter(*body->body, body->layer);
-      body->dirty = true;
+      MarkDirty(*body);
     }
   }
-  for (auto& proxy : colliders) SyncCollider(*proxy);
-  for (auto& body : bodies) SyncBody(*body);
+  SyncChanged();
+}
+
+void PhysicsWorld::Impl::SyncChanged() {
+  changes.Take(changed);
+  counts.transformsSynced += changed.size();
+  for (Transform* transform : changed) {
+    const auto& components = transform->GetGameObject().Components();
+    for (const auto& component : components) {
+      if (auto* collider = dynamic_cast<Collider*>(component.get())) {
+        if (collider->m_proxy) SyncCollider(*collider->m_proxy);
+      } else if (auto* rigidbody = dynamic_cast<Rigidbody*>(component.get())) {
+        if (rigidbody->m_proxy) SyncBody(*rigidbody->m_proxy);
+      }
+    }
+  }
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -516,13 +576,11 @@ void PhysicsWorld::Impl::WriteBack() {
     const btTransform& pose = body->body->getWorldTransform();
     body->transform->SetPositionAndRotation(ToGlm(pose.getOrigin()), glm::normalize(ToGlm(pose.getRotation())));
     body->syncedVersion = body->transform->Version();
-    body->dirty = true;
+    MarkDirty(*body);
     moved = true;
   }
   // Triggers and children riding on the moved bodies follow them before the overlap tests.
-  if (moved)
-    for (auto& proxy : colliders)
-      if (proxy->standalone) SyncCollider(*proxy);
+  if (moved) SyncChanged();
 }
 
 void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject* selfObject, int selfLayer,
@@ -573,11 +631,11 @@ void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject
 
 void PhysicsWorld::Impl::QueryTriggers(std::vector<TriggerTracker::Pair>& out) {
   requeried.clear();
-  for (auto& proxy : colliders) {
-    if (!proxy->dirty) continue;
-    proxy->dirty = false;
+  for (ColliderProxy* proxy : dirtyColliders) {
+    if (!proxy) continue;
+    proxy->dirtySlot = -1;
     if (proxy->body) {
-      proxy->body->dirty = true;  // tested with its body
+      MarkDirty(*proxy->body);  // tested with its body
       continue;
     }
     // A static solid collider that moved can only be in triggers riding on bodies.
@@ -585,12 +643,14 @@ void PhysicsWorld::Impl::QueryTriggers(std::vector<TriggerTracker::Pair>& out) {
     requeried.push_back(proxy->id);
     QueryOverlaps(*proxy->standalone, proxy->object, proxy->layer, proxy->trigger, proxy->bodySide, out);
   }
-  for (auto& body : bodies) {
-    if (!body->dirty) continue;
-    body->dirty = false;
+  dirtyColliders.clear();
+  for (BodyProxy* body : dirtyBodies) {
+    if (!body) continue;
+    body->dirtySlot = -1;
     for (ColliderProxy* part : body->parts) requeried.push_back(part->id);
     if (!body->parts.empty()) QueryOverlaps(*body->body, body->object, body->layer, false, true, out);
   }
+  dirtyBodies.clear();
   std::sort(requeried.begin(), requeried.end());
 }
 
@@ -705,7 +765,7 @@ void PhysicsWorld::MoveCollider(Collider& collider, const glm::vec3& shapePositi
   proxy->standalone->setWorldTransform(pose);
   m_impl->world.updateSingleAabb(proxy->standalone.get());
   proxy->syncedVersion = proxy->transform->Version();
-  proxy->dirty = true;
+  m_impl->MarkDirty(*proxy);
 }
 
 bool PhysicsWorld::FindPenetration(Collider& collider, const glm::vec3& at, glm::vec3& push) {
@@ -746,6 +806,8 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   impl.BuildShape(proxy, proxy.syncedScale);
   impl.colliders.push_back(std::move(owned));
   collider.m_proxy = &proxy;
+  proxy.transform->Watch(impl.changes);
+  impl.MarkDirty(proxy);
 
   Rigidbody* rigidbody = proxy.object->GetComponent<Rigidbody>();
   BodyProxy* body = rigidbody ? rigidbody->m_proxy : nullptr;
@@ -766,6 +828,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   if (!proxy) return;
   Impl& impl = *m_impl;
   m_triggers.Forget(proxy->id);
+  impl.ForgetDirty(*proxy);
+  proxy->transform->Unwatch();
   if (proxy->body) {
     BodyProxy& body = *proxy->body;
     body.parts.erase(std::remove(body.parts.begin(), body.parts.end(), proxy), body.parts.end());
@@ -800,7 +864,7 @@ void PhysicsWorld::RebuildCollider(Collider& collider) {
   proxy->unscaledMesh.reset();
   proxy->syncedScale = proxy->transform->LossyScale();
   impl.BuildShape(*proxy, proxy->syncedScale);
-  proxy->dirty = true;
+  impl.MarkDirty(*proxy);
   if (proxy->body) {
     impl.RebuildBody(*proxy->body);
   } else if (proxy->standalone) {
@@ -842,6 +906,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody& rigidbody) {
   body.slot = impl.bodies.size();
   impl.bodies.push_back(std::move(owned));
   rigidbody.m_proxy = &body;
+  body.transform->Watch(impl.changes);
   // The object's colliders already in the world become its parts (solid ones) or ride on it.
   for (Collider* collider : body.object->GetComponents<Collider>()) {
     ColliderProxy* proxy = collider->m_proxy;
@@ -849,7 +914,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody& rigidbody) {
     if (proxy->trigger) {
       if (!proxy->bodySide) ++impl.bodyTriggers;
       proxy->bodySide = true;
-      proxy->dirty = true;
+      impl.MarkDirty(*proxy);
       continue;
     }
     impl.RemoveStandalone(*proxy);
@@ -865,17 +930,19 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody& rigidbody) {
   if (!body) return;
   Impl& impl = *m_impl;
   impl.DestroyBody(*body);
+  impl.ForgetDirty(*body);
+  body->transform->Unwatch();
   for (ColliderProxy* part : body->parts) {
     part->body = nullptr;
     part->bodySide = false;
-    part->dirty = true;
+    impl.MarkDirty(*part);
     part->syncedVersion = part->transform->Version();
     impl.InsertStandalone(*part);
   }
   for (auto& proxy : impl.colliders)
     if (proxy->object == body->object && proxy->trigger && proxy->bodySide) {
       proxy->bodySide = false;
-      proxy->dirty = true;
+      impl.MarkDirty(*proxy);
       --impl.bodyTriggers;
     }
   rigidbody.m_proxy = nullptr;

@@ -31,6 +31,7 @@ struct PhysicsQueryCounts {
   std::uint64_t sweeps = 0;
   std::uint64_t overlapTests = 0;
   std::uint64_t simulatedSteps = 0;
+  std::uint64_t transformsSynced = 0;  // changed transforms the steps brought into the world
 };
 
 // One engine's physics: the colliders, rigid bodies and character bodies of its world in a Bullet

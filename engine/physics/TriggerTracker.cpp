@@ -8,18 +8,20 @@
 namespace engine {
 namespace {
 
-// Calls the hook on every active and enabled component of `receiver`'s object while both
-// colliders live; a handler may destroy either, or add and remove components.
+// Calls the hook on every active and enabled component of `receiver`'s object that overrides it,
+// while both colliders live; a handler may destroy either, or add and remove components.
 void Send(const Ref<Collider>& receiver, const Ref<Collider>& other, bool enter) {
   Collider* self = receiver.Get();
   if (!self) return;
   GameObject& object = self->GetGameObject();
+  const std::uint8_t report = enter ? kReportTriggerEnter : kReportTriggerExit;
+  if (!(object.ReportListeners() & report)) return;
   const auto& components = object.Components();
   for (std::size_t i = 0; i < components.size(); ++i) {
     Collider* argument = other.Get();
     if (!argument || !receiver.Get()) return;
     Component* component = components[i].get();
-    if (!component->IsActiveAndEnabled()) continue;
+    if (!component->ListensTo(report) || !component->IsActiveAndEnabled()) continue;
     if (enter) component->OnTriggerEnter(*argument);
     else component->OnTriggerExit(*argument);
   }

@@ -23,12 +23,27 @@ struct KeyEvent {
 };
 
 struct FrameInput {
-  float deltaSeconds = 1.0f / 60.0f;  // real time since the previous frame
+  static constexpr float kDefaultDeltaSeconds = 1.0f / 60.0f;
+  static constexpr int kDefaultScreenWidth = 720;
+  static constexpr int kDefaultScreenHeight = 1280;
+
+  float deltaSeconds = kDefaultDeltaSeconds;  // real time since the previous frame
   std::vector<PointerEvent> pointerEvents;
   std::vector<KeyEvent> keyEvents;
   std::string text;                   // UTF-8 typed this frame, for the focused input field
-  int screenWidth = 720;
-  int screenHeight = 1280;
+  int screenWidth = kDefaultScreenWidth;
+  int screenHeight = kDefaultScreenHeight;
+
+  // Back to a fresh frame's values, keeping the buffers: a backend fills the same FrameInput
+  // every frame, and a frame with pointer or key events must not allocate.
+  void Clear() {
+    deltaSeconds = kDefaultDeltaSeconds;
+    pointerEvents.clear();
+    keyEvents.clear();
+    text.clear();
+    screenWidth = kDefaultScreenWidth;
+    screenHeight = kDefaultScreenHeight;
+  }
 };
 
 }  // namespace engine

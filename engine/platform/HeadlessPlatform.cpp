@@ -7,7 +7,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessSettings settings, ScriptedInput inpu
 
 bool HeadlessPlatform::BeginFrame(FrameInput& frame) {
   if (m_frame >= m_settings.frames) return false;
-  frame = FrameInput{};
+  frame.Clear();
   frame.deltaSeconds = m_settings.frameSeconds;
   frame.screenWidth = m_settings.screenWidth;
   frame.screenHeight = m_settings.screenHeight;

@@ -235,7 +235,7 @@ void SdlPlatform::RefreshSizes() {
 }
 
 bool SdlPlatform::BeginFrame(FrameInput& frame) {
-  frame = FrameInput{};
+  frame.Clear();
   PollEvents(frame);
   if (m_quit) return false;
   if (m_settings.frames >= 0 && m_frame >= m_settings.frames) return false;

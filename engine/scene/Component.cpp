@@ -21,6 +21,8 @@ bool Component::IsActiveAndEnabled() const {
   return m_enabled && !m_destroyed && m_gameObject && m_gameObject->ActiveInHierarchy();
 }
 
+bool Component::ListensTo(std::uint8_t report) const { return m_type && (m_type->reports & report) != 0; }
+
 void Component::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;

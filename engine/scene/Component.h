@@ -24,6 +24,13 @@ enum ComponentPhase : std::uint8_t {
   kPhaseLateUpdate = 1 << 2,
 };
 
+// Which physics reports a component class overrides; a report is sent only to those.
+enum ComponentReport : std::uint8_t {
+  kReportTriggerEnter = 1 << 0,
+  kReportTriggerExit = 1 << 1,
+  kReportControllerColliderHit = 1 << 2,
+};
+
 // A piece of behaviour or data on a scene object. Lifecycle, in the engine's frame order:
 // Awake when it first becomes active, OnEnable each time it becomes active and enabled, Start
 // before its first Update, then FixedUpdate / Update / LateUpdate, OnDisable, OnDestroy.
@@ -40,6 +47,8 @@ class Component : public Object {
   bool IsEnabled() const { return m_enabled; }
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
+  // Whether the class overrides the hook of `report` (a ComponentReport).
+  bool ListensTo(std::uint8_t report) const;
 
   // Designer fields: visit each by name (see FieldVisitor).
   virtual void Describe(FieldVisitor&) {}
@@ -70,6 +79,16 @@ class Component : public Object {
     if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kPhaseFixedUpdate;
     if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kPhaseUpdate;
     if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kPhaseLateUpdate;
+    return mask;
+  }
+  // The physics reports class T overrides.
+  template <class T>
+  static constexpr std::uint8_t ReportsOf() {
+    std::uint8_t mask = 0;
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>) mask |= kReportTriggerEnter;
+    if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>) mask |= kReportTriggerExit;
+    if (!std::is_same_v<decltype(&T::OnControllerColliderHit), void (Component::*)(const ControllerColliderHit&)>)
+      mask |= kReportControllerColliderHit;
     return mask;
   }
 

@@ -10,13 +10,15 @@ namespace engine {
 
 class Component;
 
-// What the engine knows of a component class: its name in JSON documents, the per-frame hooks it
-// overrides, and how to make one. A clone is made by `create` and then takes its original's
-// designer state (CopyDesignerState), so a class lists its designer fields once, in Describe,
-// and needs no copy constructor; `copy` serves only classes without a default constructor.
+// What the engine knows of a component class: its name in JSON documents, the per-frame hooks and
+// the physics reports it overrides, and how to make one. A clone is made by `create` and then
+// takes its original's designer state (CopyDesignerState), so a class lists its designer fields
+// once, in Describe, and needs no copy constructor; `copy` serves only classes without a default
+// constructor.
 struct ComponentType {
   std::string name;
   std::uint8_t phases = 0;
+  std::uint8_t reports = 0;
   std::unique_ptr<Component> (*create)() = nullptr;
   std::unique_ptr<Component> (*copy)(const Component&) = nullptr;
 };
@@ -33,6 +35,7 @@ ComponentType& ComponentTypeOf() {
     made.name = typeid(T).name();
     // Through T: Component may still be incomplete here, being defined by the header that includes this one.
     made.phases = T::template PhasesOf<T>();
+    made.reports = T::template ReportsOf<T>();
     if constexpr (std::is_default_constructible_v<T>) {
       made.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     } else if constexpr (std::is_copy_constructible_v<T>) {

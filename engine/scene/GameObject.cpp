@@ -121,12 +121,20 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->UpdateActiveInHierarchy(now);
 }
 
+void GameObject::RefreshReportListeners() {
+  m_reportListeners = 0;
+  for (const auto& component : m_components)
+    if (component->m_type) m_reportListeners |= component->m_type->reports;
+}
+
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
     Log::Error("GameObject \"" + m_name + "\": layer " + std::to_string(layer) + " is outside 0-31");
     return;
   }
+  if (layer == m_layer) return;
   m_layer = layer;
+  m_transform.NoteChanged();  // physics filters by layer
 }
 
 Scene* GameObject::GetScene() const {
@@ -169,6 +177,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, con
   raw->m_gameObject = this;
   raw->m_type = &type;
   m_components.push_back(std::move(component));
+  m_reportListeners |= type.reports;
   if (m_live) {
     World& world = World::Current();
     world.RegisterComponent(*raw);

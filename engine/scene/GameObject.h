@@ -81,6 +81,8 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+  // The physics reports (ComponentReport bits) that some component of this object listens to.
+  std::uint8_t ReportListeners() const { return m_reportListeners; }
 
   // Depth-first, pre-order walk over this object and its descendants.
   template <class F>
@@ -95,6 +97,7 @@ class GameObject final : public Object {
 
   Component* AttachComponent(std::unique_ptr<Component> component, const ComponentType& type);
   void UpdateActiveInHierarchy(bool parentActive);
+  void RefreshReportListeners();
   void PropagateActiveDetached(bool parentActive);
 
   Transform m_transform{*this};
@@ -103,6 +106,7 @@ class GameObject final : public Object {
   GameObject* m_parent = nullptr;
   Scene* m_scene = nullptr;  // set on roots and inherited through GetScene
   int m_layer = 0;
+  std::uint8_t m_reportListeners = 0;
   bool m_activeSelf = true;
   bool m_activeInHierarchy = true;
   bool m_live = false;

@@ -1,13 +1,37 @@
 #include "engine/scene/Transform.h"
 
+#include <cassert>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "engine/scene/ChangedTransforms.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+Transform::~Transform() {
+  if (m_watcher) m_watcher->Remove(*this);
+}
+
+void Transform::Watch(ChangedTransforms& changes) {
+  assert(!m_watcher || m_watcher == &changes);
+  m_watcher = &changes;
+  ++m_watchCount;
+}
+
+void Transform::Unwatch() {
+  assert(m_watchCount > 0);
+  if (--m_watchCount > 0) return;
+  m_watcher->Remove(*this);
+  m_watcher = nullptr;
+}
+
+void Transform::NoteChanged() {
+  if (m_watcher && m_changedSlot < 0) m_watcher->Add(*this);
+}
 
 Transform* Transform::GetParent() const { return m_owner->m_parent ? &m_owner->m_parent->m_transform : nullptr; }
 
@@ -192,6 +216,7 @@ glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return R
 void Transform::MarkDirty() {
   ++m_version;
   m_dirty = true;
+  NoteChanged();
   for (auto& child : m_owner->m_children) child->m_transform.MarkDirty();
 }
 

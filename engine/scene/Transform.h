@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class ChangedTransforms;
 class GameObject;
 
 // Position, rotation and scale of a scene object relative to its parent. World values are
@@ -18,6 +19,7 @@ class Transform {
   explicit Transform(GameObject& owner) : m_owner(&owner) {}
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
+  ~Transform();
 
   GameObject& GetGameObject() const { return *m_owner; }
   Transform* GetParent() const;
@@ -66,11 +68,18 @@ class Transform {
   // Bumped whenever the world pose may have changed (physics and drawing watch it).
   std::uint64_t Version() const { return m_version; }
 
+  // Lists this transform on `changes` whenever its world pose or its object's layer changes,
+  // until Unwatch has been called as often as Watch; all watchers of one transform share one list.
+  void Watch(ChangedTransforms& changes);
+  void Unwatch();
+
  private:
+  friend class ChangedTransforms;
   friend class GameObject;
   friend class GameObjectCloner;
   friend class World;
   void MarkDirty();
+  void NoteChanged();  // to the watcher: a change that is not a pose change
 
   GameObject* m_owner;
   glm::vec3 m_localPosition{0.0f};
@@ -79,6 +88,9 @@ class Transform {
   mutable glm::mat4 m_localToWorld{1.0f};
   mutable bool m_dirty = true;
   std::uint64_t m_version = 1;
+  ChangedTransforms* m_watcher = nullptr;
+  int m_watchCount = 0;
+  int m_changedSlot = -1;  // in the watcher's list, -1 when not listed
 };
 
 }  // namespace engine

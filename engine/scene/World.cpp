@@ -306,6 +306,7 @@ void World::DestroyNow(Component& component) {
   auto& list = owner.m_components;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; });
   if (it != list.end()) list.erase(it);
+  owner.RefreshReportListeners();
 }
 
 void World::DestroyNow(GameObject& object) {

@@ -15,6 +15,37 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// Hears entering only.
+class EnterCounter : public engine::Component {
+ public:
+  void OnTriggerEnter(engine::Collider&) override { ++enters; }
+  int enters = 0;
+};
+class DeafComponent : public engine::Component {
+ public:
+  void Update() override {}
+};
+class DerivedProbe : public ReportProbe {};
+
+TEST(ReportListenersTest, AClassListensToTheReportsItOverridesItselfOrThroughItsBase) {
+  using engine::ComponentTypeOf;
+  constexpr std::uint8_t kAll = engine::kReportTriggerEnter | engine::kReportTriggerExit |
+                                engine::kReportControllerColliderHit;
+  struct Case {
+    const char* type;
+    std::uint8_t reports;
+    std::uint8_t expected;
+  } cases[] = {
+      {"ReportProbe", ComponentTypeOf<ReportProbe>().reports, kAll},
+      {"DerivedProbe", ComponentTypeOf<DerivedProbe>().reports, kAll},
+      {"EnterCounter", ComponentTypeOf<EnterCounter>().reports, engine::kReportTriggerEnter},
+      {"DeafComponent", ComponentTypeOf<DeafComponent>().reports, 0},
+      {"BoxCollider", ComponentTypeOf<engine::BoxCollider>().reports, 0},
+      {"CharacterController", ComponentTypeOf<engine::CharacterController>().reports, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.reports, c.expected) << c.type;
+}
+
 class TriggerTest : public PhysicsTest {
  protected:
   // Reports only: the rider's contact reports with the floor would crowd the journal.
@@ -86,6 +117,32 @@ TEST_F(TriggerTest, DisablingOrDestroyingEitherSideForgetsThePairWithoutAReport)
   Step(2);
   EXPECT_THAT(TriggerReports(), IsEmpty());
   EXPECT_TRUE(GetEngine().GetPhysics().Triggers().Pairs().empty());
+}
+
+TEST_F(TriggerTest, ReportsReachEveryListeningComponentInOrderAndTheObjectKnowsWhoListens) {
+  MakeFloor();
+  engine::BoxCollider& volume = MakeBox("Gate", glm::vec3(0, 1, 5), glm::vec3(2), glm::vec3(0), 0, true);
+  engine::GameObject& gate = volume.GetGameObject();
+  gate.AddComponent<DeafComponent>();
+  auto* counter = gate.AddComponent<EnterCounter>();
+  ReportProbe& first = AddProbe(gate, "first");
+  ReportProbe& second = AddProbe(gate, "second");
+  EXPECT_EQ(gate.ReportListeners(),
+            engine::kReportTriggerEnter | engine::kReportTriggerExit | engine::kReportControllerColliderHit);
+  TestRider& rider = MakeRider("Rider", glm::vec3(0, 0.1f, 0));
+  EXPECT_EQ(rider.GetGameObject().ReportListeners(), 0) << "nobody on the rider listens";
+  rider.velocity = glm::vec3(0, 0, 5);
+  Step(100);
+  EXPECT_THAT(TriggerReports(), ElementsAre("first enter Rider", "second enter Rider", "first exit Rider",
+                                            "second exit Rider"));
+  EXPECT_EQ(counter->enters, 1);
+
+  // The object's listeners follow its components as they go.
+  engine::GameObject::DestroyImmediate(&first);
+  engine::GameObject::DestroyImmediate(&second);
+  EXPECT_EQ(gate.ReportListeners(), engine::kReportTriggerEnter);
+  engine::GameObject::DestroyImmediate(counter);
+  EXPECT_EQ(gate.ReportListeners(), 0);
 }
 
 TEST_F(TriggerTest, ATriggerMovedOntoAStandingBodyReportsIt) {

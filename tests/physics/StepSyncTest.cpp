@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "tests/physics/PhysicsTestScene.h"
+
+namespace {
+
+using engine::Physics;
+using engine::RaycastHit;
+
+// A row of static boxes along +z, one every 4 units from z = 10, for rays cast along the row.
+class StepSyncTest : public PhysicsTest {
+ protected:
+  static constexpr int kBoxes = 50;
+
+  void SetUp() override {
+    for (int i = 0; i < kBoxes; ++i)
+      boxes.push_back(&MakeBox("Box" + std::to_string(i), glm::vec3(0, 0, 10.0f + 4.0f * i), glm::vec3(1)));
+    Step();
+  }
+
+  std::uint64_t TransformsSynced() { return GetEngine().GetPhysics().QueryCounts().transformsSynced; }
+
+  // The first collider a ray from the origin along +z meets on `mask`, or nullptr.
+  engine::Collider* FirstAlongZ(int mask = Physics::kAllLayers, float* distance = nullptr) {
+    RaycastHit hit;
+    if (!Physics::Raycast(glm::vec3(0), glm::vec3(0, 0, 1), 1000.0f, mask, hit)) return nullptr;
+    if (distance) *distance = hit.distance;
+    return hit.collider;
+  }
+
+  std::vector<engine::BoxCollider*> boxes;
+};
+
+TEST_F(StepSyncTest, AStepSyncsNothingWhileNothingMoves) {
+  const std::uint64_t before = TransformsSynced();
+  Step(10);
+  EXPECT_EQ(TransformsSynced(), before);
+  EXPECT_EQ(FirstAlongZ(), boxes.front());
+}
+
+TEST_F(StepSyncTest, WhatGameCodeChangesReachesTheWorldAtTheNextStepAndNothingElseIsSynced) {
+  engine::BoxCollider* last = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int mask;              // of the ray that sees the change
+    int expectedBox;       // which box it meets first
+    float expectedDistance;
+  } cases[] = {
+      {"moved closer", [this] { boxes[30]->GetTransform().SetPosition(glm::vec3(0, 0, 5)); },
+       Physics::kAllLayers, 30, 4.5f},
+      {"scaled", [this] { boxes[30]->GetTransform().SetLocalScale(glm::vec3(1, 1, 3)); },
+       Physics::kAllLayers, 30, 3.5f},
+      {"put on another layer", [this] { boxes[40]->GetGameObject().SetLayer(7); }, 1 << 7, 40,
+       169.5f},
+      {"moved by its parent",
+       [this] {
+         engine::GameObject* holder = engine::GameObject::Create("Holder");
+         boxes[45]->GetTransform().SetParent(&holder->GetTransform());
+         Step();
+         holder->GetTransform().SetPosition(glm::vec3(0, 0, -188));  // box 45 was at z = 190
+       },
+       Physics::kAllLayers, 45, 1.5f},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    const std::uint64_t before = TransformsSynced();
+    Step();
+    EXPECT_EQ(TransformsSynced() - before, 1u) << c.what << ": only the changed collider's transform";
+    float distance = 0.0f;
+    EXPECT_EQ(FirstAlongZ(c.mask, &distance), boxes[c.expectedBox]) << c.what;
+    EXPECT_NEAR(distance, c.expectedDistance, 1e-2f) << c.what;
+    last = boxes[c.expectedBox];
+  }
+  // Destroyed while its change waits for the step: the step neither syncs nor meets it.
+  boxes[30]->GetTransform().SetPosition(glm::vec3(0, 0, 2));
+  engine::GameObject::DestroyImmediate(&boxes[30]->GetGameObject());
+  const std::uint64_t before = TransformsSynced();
+  Step();
+  EXPECT_EQ(TransformsSynced(), before);
+  EXPECT_EQ(FirstAlongZ(), last) << "box 45, 1.5 away, is the nearest one left";
+}
+
+TEST_F(StepSyncTest, ABodyTheStepMovesCarriesTheCollidersOfItsChildren) {
+  engine::GameObject* crate = engine::GameObject::Create("Crate");
+  crate->GetTransform().SetPosition(glm::vec3(3, 10, 0));
+  crate->AddComponent<engine::BoxCollider>();
+  crate->AddComponent<engine::Rigidbody>();
+  engine::GameObject* flag = engine::GameObject::Create("Flag", &crate->GetTransform());
+  flag->GetTransform().SetLocalPosition(glm::vec3(0, 2, 0));
+  engine::BoxCollider* flagBox = flag->AddComponent<engine::BoxCollider>();
+  Step(30);
+  const float crateY = crate->GetTransform().Position().y;
+  ASSERT_LT(crateY, 9.0f) << "falling";
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(glm::vec3(3, crateY + 5.0f, 0), glm::vec3(0, -1, 0), 10.0f, Physics::kAllLayers, hit));
+  EXPECT_EQ(hit.collider, flagBox);
+  EXPECT_NEAR(hit.point.y, crateY + 2.5f, 1e-3f) << "the child's box rode down with the body";
+}
+
+}  // namespace
