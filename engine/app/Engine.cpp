@@ -15,6 +15,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/FrameInput.h"
 #include "engine/random/Random.h"
+#include "engine/render/DrawLists.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiComponents.h"
@@ -41,6 +43,8 @@ Engine::Engine(EngineSettings settings) : m_settings(settings), m_previous(g_cur
   m_worker = std::make_unique<BackgroundWorker>();
   m_physics = std::make_unique<PhysicsWorld>();
   m_animation = std::make_unique<AnimationSystem>();
+  m_particles = std::make_unique<ParticleSystem>();
+  m_drawLists = std::make_unique<DrawLists>();
   m_world = std::make_unique<World>();
   m_resources = std::make_unique<Resources>(*this);
   m_scenes = std::make_unique<SceneLoader>(*this);
@@ -59,6 +63,8 @@ Engine::~Engine() {
   m_world->DestroyAllObjects();
   m_scenes.reset();
   m_world.reset();  // components may still release assets while they go
+  m_drawLists.reset();
+  m_particles.reset();
   m_animation.reset();
   m_physics.reset();
   m_resources.reset();
@@ -80,7 +86,7 @@ void Engine::AddFrameService(std::function<void()> service) { m_frameServices.pu
 //   2. fixed steps: FixedUpdate, the physics step, trigger reports (as many as the time asks)
 //   3. Update
 //   4. resumable routines
-//   5. LateUpdate, then animation
+//   5. LateUpdate, then animation, then particles
 //   6. drawing (skipped headless)
 //   7. deferred destruction; the rendered-frame counter advances
 void Engine::RunFrame(const FrameInput& frame) {
@@ -114,6 +120,7 @@ void Engine::RunFrame(const FrameInput& frame) {
   // 5.
   m_world->RunLateUpdate();
   m_animation->Evaluate(m_clock.deltaTime);
+  m_particles->Step(m_clock.deltaTime);
 
   const auto drawStart = std::chrono::steady_clock::now();
   m_lastSimulationSeconds = Seconds(drawStart - simulationStart);

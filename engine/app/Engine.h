@@ -13,6 +13,8 @@ namespace engine {
 class World;
 class PhysicsWorld;
 class AnimationSystem;
+class DrawLists;
+class ParticleSystem;
 class Resources;
 class SceneLoader;
 class BackgroundWorker;
@@ -46,6 +48,8 @@ class Engine {
   World& GetWorld() { return *m_world; }
   PhysicsWorld& GetPhysics() { return *m_physics; }
   AnimationSystem& GetAnimation() { return *m_animation; }
+  ParticleSystem& GetParticles() { return *m_particles; }
+  DrawLists& GetDrawLists() { return *m_drawLists; }
   Clock& GetClock() { return m_clock; }
   const InputState& GetInput() const { return m_input; }
   Resources& GetResources() { return *m_resources; }
@@ -77,6 +81,8 @@ class Engine {
   std::unique_ptr<BackgroundWorker> m_worker;
   std::unique_ptr<PhysicsWorld> m_physics;
   std::unique_ptr<AnimationSystem> m_animation;
+  std::unique_ptr<ParticleSystem> m_particles;
+  std::unique_ptr<DrawLists> m_drawLists;
   std::unique_ptr<World> m_world;
   std::unique_ptr<Resources> m_resources;
   std::unique_ptr<SceneLoader> m_scenes;

@@ -46,28 +46,14 @@ void main() {
 }
 )";
 
-std::uint8_t ToByte(float channel) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
-
 }  // namespace
 
-BillboardBatch::BillboardBatch() : m_program("billboards", kVertex, kFragment) {
-  glGenVertexArrays(1, &m_vao);
-  glGenBuffers(1, &m_vbo);
-  glGenBuffers(1, &m_ibo);
-  glBindVertexArray(m_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, center)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, offset)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-  glBindVertexArray(0);
+BillboardBatch::BillboardBatch()
+    : m_program("billboards", kVertex, kFragment),
+      m_stream(sizeof(Vertex), {{3, false, offsetof(Vertex, center)},
+                                {2, false, offsetof(Vertex, offset)},
+                                {2, false, offsetof(Vertex, uv)},
+                                {4, true, offsetof(Vertex, color)}}) {
 
   // A soft dot: full inside, fading over the outer third.
   constexpr int kSide = 32;
@@ -80,7 +66,7 @@ BillboardBatch::BillboardBatch() : m_program("billboards", kVertex, kFragment) {
       const float alpha = std::clamp((1.0f - r) * 3.0f, 0.0f, 1.0f);
       std::uint8_t* p = &dot[static_cast<std::size_t>((y * kSide + x) * 4)];
       p[0] = p[1] = p[2] = 255;
-      p[3] = ToByte(alpha);
+      p[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
     }
   glGenTextures(1, &m_dot);
   glBindTexture(GL_TEXTURE_2D, m_dot);
@@ -91,18 +77,11 @@ BillboardBatch::BillboardBatch() : m_program("billboards", kVertex, kFragment) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-BillboardBatch::~BillboardBatch() {
-  glDeleteTextures(1, &m_dot);
-  glDeleteBuffers(1, &m_ibo);
-  glDeleteBuffers(1, &m_vbo);
-  glDeleteVertexArrays(1, &m_vao);
-}
+BillboardBatch::~BillboardBatch() { glDeleteTextures(1, &m_dot); }
 
 void BillboardBatch::Begin(const glm::mat4& viewProjection, const glm::vec3& right, const glm::vec3& up,
                            const glm::vec3& cameraPosition, const Color& fogColor, float fogStart, float fogEnd) {
-  m_drawCalls = 0;
-  m_vertices.clear();
-  m_texture = 0;
+  m_stream.Begin();
   m_program.Use();
   glUniformMatrix4fv(m_program.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(m_program.Uniform("u_right"), 1, glm::value_ptr(right));
@@ -121,44 +100,17 @@ void BillboardBatch::Begin(const glm::mat4& viewProjection, const glm::vec3& rig
 void BillboardBatch::Add(unsigned int texture, const glm::vec3& center, glm::vec2 offsetMin, glm::vec2 offsetMax,
                          glm::vec2 uvMin, glm::vec2 uvMax, const Color& color) {
   if (color.a <= 0.0f) return;
-  if (texture == 0) texture = m_dot;
-  if (texture != m_texture && !m_vertices.empty()) Flush();
-  m_texture = texture;
-  const std::array<std::uint8_t, 4> rgba{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-  m_vertices.push_back(Vertex{center, offsetMin, uvMin, rgba});
-  m_vertices.push_back(Vertex{center, {offsetMin.x, offsetMax.y}, {uvMin.x, uvMax.y}, rgba});
-  m_vertices.push_back(Vertex{center, offsetMax, uvMax, rgba});
-  m_vertices.push_back(Vertex{center, {offsetMax.x, offsetMin.y}, {uvMax.x, uvMin.y}, rgba});
+  const std::array<std::uint8_t, 4> rgba = QuadStream::PackColor(color);
+  m_stream.Add(texture ? texture : m_dot,
+               std::array<Vertex, 4>{Vertex{center, offsetMin, uvMin, rgba},
+                                     Vertex{center, {offsetMin.x, offsetMax.y}, {uvMin.x, uvMax.y}, rgba},
+                                     Vertex{center, offsetMax, uvMax, rgba},
+                                     Vertex{center, {offsetMax.x, offsetMin.y}, {uvMax.x, uvMin.y}, rgba}});
 }
 
 void BillboardBatch::End() {
-  Flush();
-  glBindVertexArray(0);
+  m_stream.End();
   glDepthMask(GL_TRUE);
-}
-
-void BillboardBatch::Flush() {
-  if (m_vertices.empty()) return;
-  const std::size_t quads = m_vertices.size() / 4;
-  glBindVertexArray(m_vao);
-  if (quads > m_indexCapacityQuads) {
-    m_indexCapacityQuads = std::max<std::size_t>(quads, m_indexCapacityQuads * 2);
-    std::vector<std::uint32_t> indices;
-    indices.reserve(m_indexCapacityQuads * 6);
-    for (std::uint32_t q = 0; q < m_indexCapacityQuads; ++q)
-      for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + i);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data(),
-               GL_STREAM_DRAW);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, m_texture);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-  ++m_drawCalls;
-  m_vertices.clear();
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -10,6 +9,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/QuadStream.h"
 
 namespace engine {
 
@@ -30,7 +30,7 @@ class BillboardBatch {
   void Add(unsigned int texture, const glm::vec3& center, glm::vec2 offsetMin, glm::vec2 offsetMax, glm::vec2 uvMin,
            glm::vec2 uvMax, const Color& color);
   void End();
-  int DrawCalls() const { return m_drawCalls; }
+  int DrawCalls() const { return m_stream.DrawCalls(); }
 
  private:
   struct Vertex {
@@ -39,17 +39,10 @@ class BillboardBatch {
     glm::vec2 uv;
     std::array<std::uint8_t, 4> color;
   };
-  void Flush();
 
   GlProgram m_program;
-  unsigned int m_vao = 0;
-  unsigned int m_vbo = 0;
-  unsigned int m_ibo = 0;
+  QuadStream m_stream;
   unsigned int m_dot = 0;
-  std::size_t m_indexCapacityQuads = 0;
-  std::vector<Vertex> m_vertices;
-  unsigned int m_texture = 0;
-  int m_drawCalls = 0;
 };
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #include "engine/render/DirectionalLight.h"
 
+#include "engine/render/DrawLists.h"
 #include "engine/serialize/FieldVisitor.h"
 
 namespace engine {
+
+void DirectionalLight::OnEnable() { DrawLists::Current().Lights().Add(*this, m_drawSlot); }
+void DirectionalLight::OnDisable() { DrawLists::Current().Lights().Remove(m_drawSlot); }
 
 void DirectionalLight::Describe(FieldVisitor& v) {
   v("m_color", m_color);

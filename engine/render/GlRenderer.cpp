@@ -5,7 +5,9 @@
 #include <epoxy/gl.h>
 
 #include "engine/app/Engine.h"
+#include "engine/render/DrawLists.h"
 #include "engine/render/GlyphAtlasSet.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/SceneDrawer.h"
 #include "engine/render/TextureCache.h"
@@ -32,7 +34,7 @@ void GlRenderer::SetDrawableSize(int width, int height) {
   m_height = height;
 }
 
-void GlRenderer::AfterFixedStep(World& world) { m_scene->RecordFixedStep(world); }
+void GlRenderer::AfterFixedStep(World&) { m_scene->RecordFixedStep(Engine::Current().GetDrawLists()); }
 
 void GlRenderer::Render(World& world, float interpolation) {
   const auto now = std::chrono::steady_clock::now();
@@ -45,7 +47,8 @@ void GlRenderer::Render(World& world, float interpolation) {
 
   glViewport(0, 0, m_width, m_height);
   m_stats = RenderStats{};
-  m_scene->Draw(world, m_width, m_height, interpolation, m_stats);
+  Engine& engine = Engine::Current();
+  m_scene->Draw(engine.GetDrawLists(), engine.GetParticles(), m_width, m_height, interpolation, m_stats);
 
   m_batch->Begin(m_width, m_height);
   m_ui->Draw(world, m_width, m_height, std::chrono::duration<double>(now - m_start).count());

@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/log/Log.h"
+#include "engine/render/DrawLists.h"
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/FieldVisitor.h"
 
@@ -34,6 +35,9 @@ void MeshRenderer::Awake() {
   if (!m_mesh.IsEmpty() && !GetMesh())
     Log::Error("MeshRenderer on \"" + GetGameObject().GetName() + "\": unknown mesh shape \"" + m_mesh.m_shape + "\"");
 }
+
+void MeshRenderer::OnEnable() { DrawLists::Current().Renderers().Add(*this, m_drawSlot); }
+void MeshRenderer::OnDisable() { DrawLists::Current().Renderers().Remove(m_drawSlot); }
 
 void MeshRenderer::Describe(FieldVisitor& v) {
   v("m_mesh", m_mesh);

@@ -8,6 +8,7 @@
 #include "engine/geometry/Mesh.h"
 #include "engine/geometry/MeshShape.h"
 #include "engine/geometry/MeshSource.h"
+#include "engine/core/RegistrationList.h"
 #include "engine/render/MaterialSlot.h"
 #include "engine/scene/Component.h"
 
@@ -33,6 +34,8 @@ class MeshRenderer : public Component, public MeshSource {
   Color GetColor(std::size_t index = 0) const;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Describe(FieldVisitor& v) override;
 
  private:
@@ -40,6 +43,7 @@ class MeshRenderer : public Component, public MeshSource {
   std::vector<MaterialSlot> m_materials;
   mutable std::shared_ptr<const Mesh> m_builtMesh;
   mutable bool m_meshBuilt = false;
+  RegistrationList<MeshRenderer>::Slot m_drawSlot;  // in the engine's draw lists while enabled
 };
 
 }  // namespace engine

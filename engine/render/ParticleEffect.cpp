@@ -1,8 +1,50 @@
 #include "engine/render/ParticleEffect.h"
 
+#include <algorithm>
+
+#include "engine/random/RandomGenerator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
 #include "engine/serialize/FieldVisitor.h"
 
 namespace engine {
+
+void ParticleEffect::OnEnable() {
+  // A fresh stream: nothing of what was shown before it was disabled, or of a cloned original.
+  m_particles.clear();
+  m_pending = 0.0f;
+  ParticleSystem::Current().Add(*this);
+}
+
+void ParticleEffect::OnDisable() {
+  ParticleSystem::Current().Remove(*this);
+  m_particles.clear();
+}
+
+void ParticleEffect::Advance(float deltaTime, RandomGenerator& spread) {
+  const float lifetime = std::max(m_lifetime, 0.01f);
+  for (Particle& p : m_particles) {
+    p.age += deltaTime;
+    p.position += p.velocity * deltaTime;
+  }
+  std::erase_if(m_particles, [&](const Particle& p) { return p.age >= lifetime; });
+  if (!m_emitting) return;
+  const Transform& transform = GetTransform();
+  const glm::vec3 origin = transform.Position();
+  const glm::quat turn = transform.Rotation();
+  const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
+  const glm::vec3 right = turn * glm::vec3(1.0f, 0.0f, 0.0f);
+  const glm::vec3 up = turn * glm::vec3(0.0f, 1.0f, 0.0f);
+  m_pending += m_rate * deltaTime;
+  while (m_pending >= 1.0f && m_particles.size() < kMaxParticles) {
+    m_pending -= 1.0f;
+    const float across = spread.NextFloatInclusive(-1.0f, 1.0f);
+    const float along = spread.NextFloatInclusive(-1.0f, 1.0f);
+    const glm::vec3 jitter = (right * across + up * along) * 0.15f;
+    m_particles.push_back(Particle{origin + jitter * m_size * 4.0f, (forward + jitter) * m_speed, 0.0f});
+  }
+  m_pending = std::min(m_pending, 1.0f);
+}
 
 void ParticleEffect::Describe(FieldVisitor& v) {
   v("m_playOnAwake", m_playOnAwake);

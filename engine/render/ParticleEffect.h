@@ -1,14 +1,29 @@
 #pragma once
 
+#include <vector>
+
+#include <glm/vec3.hpp>
+
 #include "engine/core/Color.h"
+#include "engine/core/RegistrationList.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
 
-// A stream of simple particles (the wind streaks). The logic only switches emission on and off;
-// the renderer spawns and moves the particles from these settings.
+class RandomGenerator;
+
+// A stream of simple particles (the wind streaks). The logic switches emission on and off; the
+// particle system advances the particles once per frame from these settings, and drawing shows
+// them. Particles live in world space and are dropped when the effect is disabled.
 class ParticleEffect : public Component {
  public:
+  struct Particle {
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    float age = 0.0f;  // seconds
+  };
+  static constexpr std::size_t kMaxParticles = 2000;
+
   void Play() { m_emitting = true; }
   void Stop() { m_emitting = false; }
   bool IsEmitting() const { return m_emitting; }
@@ -18,11 +33,20 @@ class ParticleEffect : public Component {
   float Speed() const { return m_speed; }
   float Size() const { return m_size; }
   Color GetColor() const { return m_color; }
+  const std::vector<Particle>& Particles() const { return m_particles; }
+
+  // One frame of the simulation: ages and moves the particles, drops the expired ones, then emits
+  // at the object's pose while emitting. Called by the particle system.
+  void Advance(float deltaTime, RandomGenerator& spread);
 
   void Awake() override { m_emitting = m_playOnAwake; }
+  void OnEnable() override;
+  void OnDisable() override;
   void Describe(FieldVisitor& v) override;
 
  private:
+  friend class ParticleSystem;
+
   bool m_playOnAwake = true;
   float m_rate = 20.0f;      // particles per second while emitting
   float m_lifetime = 1.0f;   // seconds
@@ -30,6 +54,9 @@ class ParticleEffect : public Component {
   float m_size = 0.1f;       // world units
   Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
   bool m_emitting = false;
+  std::vector<Particle> m_particles;
+  float m_pending = 0.0f;  // particles owed to the emission rate
+  RegistrationList<ParticleEffect>::Slot m_listSlot;
 };
 
 }  // namespace engine

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "engine/core/Color.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/QuadStream.h"
 
 namespace engine {
 
@@ -32,8 +32,8 @@ class QuadBatch {
                const Color& color);
   void End();
 
-  int DrawCalls() const { return m_drawCalls; }
-  int Quads() const { return m_quads; }
+  int DrawCalls() const { return m_stream.DrawCalls(); }
+  int Quads() const { return m_stream.Quads(); }
 
  private:
   struct Vertex {
@@ -41,19 +41,11 @@ class QuadBatch {
     glm::vec2 uv;
     std::array<std::uint8_t, 4> color;
   };
-  void Flush();
 
   GlProgram m_program;
   int m_screenSizeUniform = -1;
-  unsigned int m_vao = 0;
-  unsigned int m_vbo = 0;
-  unsigned int m_ibo = 0;
+  QuadStream m_stream;
   unsigned int m_white = 0;
-  std::size_t m_indexCapacityQuads = 0;
-  std::vector<Vertex> m_vertices;
-  unsigned int m_texture = 0;
-  int m_drawCalls = 0;
-  int m_quads = 0;
 };
 
 }  // namespace engine

@@ -9,18 +9,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/app/Engine.h"
 #include "engine/geometry/Mesh.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
+#include "engine/render/DrawLists.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlyphAtlasSet.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/World.h"
 
 namespace engine {
 namespace {
@@ -75,7 +74,6 @@ void main() {
 constexpr int kLabelPixels = 64;       // atlas size of place labels; they are scaled in the world
 constexpr float kCapHeightPerEm = 0.73f;  // DejaVu Sans capital height per em
 constexpr int kForgetAfterFrames = 120;  // records of objects not seen for this long are dropped
-constexpr std::size_t kMaxParticlesPerEffect = 2000;
 
 // The planes of the view volume, normals inward, from a view-projection matrix.
 std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
@@ -133,37 +131,10 @@ SceneDrawer::~SceneDrawer() {
   }
 }
 
-void SceneDrawer::Collect(World& world) {
-  m_renderers.clear();
-  m_labels.clear();
-  m_effects.clear();
-  m_light = nullptr;
-  auto visit = [&](GameObject& object) {
-    for (const auto& component : object.Components()) {
-      if (!component->IsEnabled()) continue;
-      if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get()))
-        m_renderers.push_back(renderer);
-      else if (const auto* label = dynamic_cast<const TextLabel3D*>(component.get()))
-        m_labels.push_back(label);
-      else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get()))
-        m_effects.push_back(effect);
-      else if (const auto* light = dynamic_cast<const DirectionalLight*>(component.get()); light && !m_light)
-        m_light = light;
-    }
-  };
-  world.ForEachLoadedScene([&](const Scene& scene) {
-    for (const auto& root : scene.Roots()) root->ForEachInTree(visit, false);
-  });
-  for (const auto& root : world.DontDestroyOnLoadScene().Roots()) root->ForEachInTree(visit, false);
-}
-
-void SceneDrawer::RecordFixedStep(World& world) {
+void SceneDrawer::RecordFixedStep(const DrawLists& lists) {
   ++m_fixedStep;
-  // A fresh walk: the last frame's list may hold components destroyed since.
-  Collect(world);
-  for (const MeshRenderer* renderer : m_renderers) RecordPose(renderer->GetGameObject());
-  for (const TextLabel3D* label : m_labels) RecordPose(label->GetGameObject());
-  for (const ParticleEffect* effect : m_effects) RecordPose(effect->GetGameObject());
+  lists.Renderers().ForEach([&](const MeshRenderer& renderer) { RecordPose(renderer.GetGameObject()); });
+  lists.Labels().ForEach([&](const TextLabel3D& label) { RecordPose(label.GetGameObject()); });
   if (Camera* camera = Camera::Main()) RecordPose(camera->GetGameObject());
 }
 
@@ -253,7 +224,8 @@ const SceneDrawer::GpuMesh* SceneDrawer::Upload(const std::shared_ptr<const Mesh
   return &m_meshes.emplace(mesh.get(), gpu).first->second;
 }
 
-void SceneDrawer::Draw(World& world, int width, int height, float interpolation, RenderStats& stats) {
+void SceneDrawer::Draw(const DrawLists& lists, const ParticleSystem& particles, int width, int height,
+                       float interpolation, RenderStats& stats) {
   ++m_frame;
   m_interpolation = interpolation;
   Camera* camera = Camera::Main();
@@ -261,7 +233,7 @@ void SceneDrawer::Draw(World& world, int width, int height, float interpolation,
   glDepthMask(GL_TRUE);
   glClearColor(sky.r, sky.g, sky.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  Collect(world);
+  m_light = lists.Light();
   if (!camera || width <= 0 || height <= 0) {
     Forget();
     return;
@@ -298,23 +270,23 @@ void SceneDrawer::Draw(World& world, int width, int height, float interpolation,
   const auto planes = FrustumPlanes(m_viewProjection);
   m_opaque.clear();
   m_transparent.clear();
-  for (const MeshRenderer* renderer : m_renderers) {
-    const GpuMesh* mesh = Upload(renderer->GetMesh());
-    if (!mesh) continue;
-    const glm::mat4 model = ModelMatrix(*renderer, interpolation);
+  lists.Renderers().ForEach([&](const MeshRenderer& renderer) {
+    const GpuMesh* mesh = Upload(renderer.GetMesh());
+    if (!mesh) return;
+    const glm::mat4 model = ModelMatrix(renderer, interpolation);
     const Bounds box = mesh->localBounds.Transformed(model);
     if (!BoxInView(planes, box)) {
       ++stats.meshesCulled;
-      continue;
+      return;
     }
-    const Color color = renderer->GetColor(0);
+    const Color color = renderer.GetColor(0);
     const float depth = glm::dot(box.Center() - m_cameraPosition, m_cameraForward);
-    (color.a < 1.0f ? m_transparent : m_opaque).push_back(Item{renderer, mesh, model, color, depth});
-  }
+    (color.a < 1.0f ? m_transparent : m_opaque).push_back(Item{&renderer, mesh, model, color, depth});
+  });
   DrawMeshes(m_viewProjection, m_cameraPosition, sky, m_fogStart, m_fogEnd, stats);
   m_billboards.Begin(m_viewProjection, m_cameraRight, m_cameraUp, m_cameraPosition, m_fogColor, m_fogStart, m_fogEnd);
-  DrawParticles(stats);
-  DrawLabels(*camera, stats);
+  DrawParticles(particles, stats);
+  DrawLabels(lists, stats);
   m_billboards.End();
   stats.drawCalls += m_billboards.DrawCalls();
   Forget();
@@ -394,74 +366,49 @@ void SceneDrawer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& c
   glFrontFace(GL_CCW);
 }
 
-void SceneDrawer::DrawLabels(const Camera&, RenderStats& stats) {
-  if (m_labels.empty() || !m_glyphs.HasFont()) return;
+void SceneDrawer::DrawLabels(const DrawLists& lists, RenderStats& stats) {
+  if (lists.Labels().Count() == 0 || !m_glyphs.HasFont()) return;
   const auto planes = FrustumPlanes(m_viewProjection);
   GlyphAtlas& atlas = m_glyphs.ForSize(kLabelPixels);
-  for (const TextLabel3D* label : m_labels) {
-    if (label->GetText().empty() || label->GetSize() <= 0.0f) continue;
+  lists.Labels().ForEach([&](const TextLabel3D& label) {
+    if (label.GetText().empty() || label.GetSize() <= 0.0f) return;
     glm::vec3 center;
     glm::quat unusedRotation;
-    VisualPose(label->GetGameObject(), m_interpolation, center, unusedRotation);
-    const float unitsPerPixel = label->GetSize() / (kCapHeightPerEm * static_cast<float>(kLabelPixels));
-    atlas.LayOut(label->GetText(), 0.5f, m_layout);
+    VisualPose(label.GetGameObject(), m_interpolation, center, unusedRotation);
+    const float unitsPerPixel = label.GetSize() / (kCapHeightPerEm * static_cast<float>(kLabelPixels));
+    atlas.LayOut(label.GetText(), 0.5f, m_layout);
     const glm::vec2 size = m_layout.size * unitsPerPixel;
-    if (!PointInView(planes, center, glm::length(size))) continue;
+    if (!PointInView(planes, center, glm::length(size))) return;
     // Centred on the object.
     const glm::vec2 topLeft(-0.5f * size.x, 0.5f * size.y);
     const unsigned int texture = atlas.Texture();
     for (const GlyphAtlas::PlacedGlyph& glyph : m_layout.glyphs) {
       const glm::vec2 min = topLeft + glyph.min * unitsPerPixel;
       m_billboards.Add(texture, center, min, min + glyph.size * unitsPerPixel, glyph.uvMin, glyph.uvMax,
-                       label->GetColor());
+                       label.GetColor());
     }
     ++stats.labelsDrawn;
-  }
+  });
 }
 
-void SceneDrawer::DrawParticles(RenderStats& stats) {
-  const float dt = Engine::HasCurrent() ? Engine::Current().GetClock().deltaTime : 1.0f / 60.0f;
-  std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
-  for (const ParticleEffect* effect : m_effects) {
-    Emitter& emitter = m_emitters[effect->GetInstanceID()];
-    emitter.lastSeenFrame = m_frame;
-    const float lifetime = std::max(effect->Lifetime(), 0.01f);
-    for (Particle& p : emitter.particles) {
-      p.age += dt;
-      p.position += p.velocity * dt;
-    }
-    std::erase_if(emitter.particles, [&](const Particle& p) { return p.age >= lifetime; });
-    if (effect->IsEmitting()) {
-      glm::vec3 origin;
-      glm::quat turn;
-      VisualPose(effect->GetGameObject(), m_interpolation, origin, turn);
-      const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
-      const glm::vec3 right = turn * glm::vec3(1.0f, 0.0f, 0.0f);
-      const glm::vec3 up = turn * glm::vec3(0.0f, 1.0f, 0.0f);
-      emitter.pending += effect->Rate() * dt;
-      while (emitter.pending >= 1.0f && emitter.particles.size() < kMaxParticlesPerEffect) {
-        emitter.pending -= 1.0f;
-        const glm::vec3 jitter = (right * spread(m_random) + up * spread(m_random)) * 0.15f;
-        emitter.particles.push_back(Particle{origin + jitter * effect->Size() * 4.0f,
-                                             (forward + jitter) * effect->Speed(), 0.0f});
-      }
-      emitter.pending = std::min(emitter.pending, 1.0f);
-    }
-    const Color base = effect->GetColor();
-    const float half = 0.5f * effect->Size();
-    for (const Particle& p : emitter.particles) {
+void SceneDrawer::DrawParticles(const ParticleSystem& particles, RenderStats& stats) {
+  // World-space particles as the simulation left them; they fade out over their life.
+  particles.Effects().ForEach([&](const ParticleEffect& effect) {
+    const float lifetime = std::max(effect.Lifetime(), 0.01f);
+    const Color base = effect.GetColor();
+    const float half = 0.5f * effect.Size();
+    for (const ParticleEffect::Particle& p : effect.Particles()) {
       Color color = base;
-      color.a *= 1.0f - p.age / lifetime;  // fades out over its life
+      color.a *= 1.0f - p.age / lifetime;
       m_billboards.Add(0, p.position, glm::vec2(-half), glm::vec2(half), glm::vec2(0.0f), glm::vec2(1.0f), color);
       ++stats.particlesDrawn;
     }
-  }
+  });
 }
 
 void SceneDrawer::Forget() {
   if (m_frame % 60 != 0) return;
   std::erase_if(m_poses, [&](const auto& item) { return m_frame - item.second.lastSeenFrame > kForgetAfterFrames; });
-  std::erase_if(m_emitters, [&](const auto& item) { return m_frame - item.second.lastSeenFrame > kForgetAfterFrames; });
   for (auto it = m_meshes.begin(); it != m_meshes.end();) {
     if (it->second.mesh.expired()) {
       glDeleteBuffers(1, &it->second.vbo);

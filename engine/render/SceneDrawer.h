@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <unordered_map>
 #include <vector>
 
@@ -20,12 +19,11 @@ namespace engine {
 
 class Camera;
 class DirectionalLight;
+class DrawLists;
 class GameObject;
 class GlyphAtlasSet;
 class MeshRenderer;
-class ParticleEffect;
-class TextLabel3D;
-class World;
+class ParticleSystem;
 struct Mesh;
 struct RenderStats;
 
@@ -41,9 +39,11 @@ struct SceneLighting {
 
 // The 3D view of the main camera: every active, enabled MeshRenderer whose world bounds meet
 // the view (the rest cost one box test each), lit colour materials, the camera's sky colour,
-// fog, place labels facing the camera and particles while their effect emits. Objects (the
-// camera, labels and emitters included) that moved during the last fixed step are drawn between
-// their last two fixed-step poses.
+// fog, place labels facing the camera and the particles of the enabled effects. What it draws
+// comes from the engine's draw lists and particle system, never from a walk over the objects.
+// Objects (the camera and labels included) that moved during the last fixed step are drawn
+// between their last two fixed-step poses. It only reads the scene: particles are simulated in
+// the frame's own phase, headless too.
 class SceneDrawer {
  public:
   explicit SceneDrawer(GlyphAtlasSet& glyphs);
@@ -52,8 +52,9 @@ class SceneDrawer {
   ~SceneDrawer();
 
   // After each fixed step: the poses of what the step moved.
-  void RecordFixedStep(World& world);
-  void Draw(World& world, int width, int height, float interpolation, RenderStats& stats);
+  void RecordFixedStep(const DrawLists& lists);
+  void Draw(const DrawLists& lists, const ParticleSystem& particles, int width, int height, float interpolation,
+            RenderStats& stats);
 
   void SetLighting(const SceneLighting& lighting) { m_lighting = lighting; }
   const SceneLighting& Lighting() const { return m_lighting; }
@@ -77,16 +78,6 @@ class SceneDrawer {
     std::int64_t step = -1;     // the fixed step that last moved it
     std::int64_t lastSeenFrame = 0;
   };
-  struct Particle {
-    glm::vec3 position;
-    glm::vec3 velocity;
-    float age;
-  };
-  struct Emitter {
-    std::vector<Particle> particles;
-    float pending = 0.0f;  // particles owed to the emission rate
-    std::int64_t lastSeenFrame = 0;
-  };
   struct Instance {
     float model[16];
     float normal[9];
@@ -100,7 +91,6 @@ class SceneDrawer {
     float depth;  // along the view, for back-to-front transparency
   };
 
-  void Collect(World& world);
   const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   void RecordPose(const GameObject& object);
   // Where to draw an object: between its last two fixed-step poses when the last step moved it
@@ -109,8 +99,8 @@ class SceneDrawer {
   glm::mat4 ModelMatrix(const MeshRenderer& renderer, float interpolation);
   void DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, const Color& sky, float fogStart,
                   float fogEnd, RenderStats& stats);
-  void DrawLabels(const Camera& camera, RenderStats& stats);
-  void DrawParticles(RenderStats& stats);
+  void DrawLabels(const DrawLists& lists, RenderStats& stats);
+  void DrawParticles(const ParticleSystem& particles, RenderStats& stats);
   void Forget();
 
   GlyphAtlasSet& m_glyphs;
@@ -118,17 +108,13 @@ class SceneDrawer {
   BillboardBatch m_billboards;
   SceneLighting m_lighting;       // the defaults
   SceneLighting m_frameLighting;  // this frame's: the scene's light over the defaults
-  const DirectionalLight* m_light = nullptr;  // this frame's, from Collect
+  const DirectionalLight* m_light = nullptr;  // this frame's
   std::unordered_map<const Mesh*, GpuMesh> m_meshes;
-  std::unordered_map<int, Pose> m_poses;       // by object instance id
-  std::unordered_map<int, Emitter> m_emitters;  // by effect instance id
+  std::unordered_map<int, Pose> m_poses;  // by object instance id
   std::int64_t m_fixedStep = 0;
   float m_interpolation = 0.0f;
   std::int64_t m_frame = 0;
   // This frame's lists, reused.
-  std::vector<const MeshRenderer*> m_renderers;
-  std::vector<const TextLabel3D*> m_labels;
-  std::vector<const ParticleEffect*> m_effects;
   std::vector<Item> m_opaque;
   std::vector<Item> m_transparent;
   std::vector<Instance> m_instances;
@@ -142,7 +128,6 @@ class SceneDrawer {
   Color m_fogColor;
   float m_fogStart = 0.0f;
   float m_fogEnd = 1.0f;
-  std::minstd_rand m_random{12345};  // particle spread only; never the game's generators
 };
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #include "engine/render/TextLabel3D.h"
 
+#include "engine/render/DrawLists.h"
 #include "engine/serialize/FieldVisitor.h"
 
 namespace engine {
+
+void TextLabel3D::OnEnable() { DrawLists::Current().Labels().Add(*this, m_drawSlot); }
+void TextLabel3D::OnDisable() { DrawLists::Current().Labels().Remove(m_drawSlot); }
 
 void TextLabel3D::Describe(FieldVisitor& v) {
   v("m_text", m_text);

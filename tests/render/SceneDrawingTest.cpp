@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,36 @@ TEST_F(SceneDrawingTest, DrawsWhatTheCameraSeesAndCullsTheRest) {
   EXPECT_NEAR(red.centroid.y, expected.y, 3.0f);
   const Rgba sky = PixelAt(frame, 10, 10);
   EXPECT_NEAR(sky.b, 204, 1);
+}
+
+// Drawing follows the renderers as they are disabled, enabled, cloned and destroyed between frames.
+TEST_F(SceneDrawingTest, RenderersLeaveAndJoinTheDrawAsTheyAreDisabledEnabledClonedAndDestroyed) {
+  GameObject* box = Box("Box", {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+  auto* renderer = box->GetComponent<engine::MeshRenderer>();
+  GameObject* clone = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int drawn;
+  } cases[] = {
+      {"standing", [] {}, 1},
+      {"disabled", [&] { renderer->SetEnabled(false); }, 0},
+      {"enabled again", [&] { renderer->SetEnabled(true); }, 1},
+      {"cloned beside it", [&] { clone = GameObject::Instantiate(*box, {2.0f, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0)); }, 2},
+      {"destroyed at once", [&] { GameObject::DestroyImmediate(box); }, 1},
+      {"the clone destroyed at the end of the last frame",
+       [&] {
+         GameObject::Destroy(clone);
+         RunFrames(1);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    DrawFrame();
+    EXPECT_EQ(Stats().meshesDrawn, c.drawn) << c.what;
+    EXPECT_EQ(Stats().meshesCulled, 0) << c.what;
+  }
 }
 
 // Far away a mesh fades into the sky colour; near it keeps its own.
