@@ -116,7 +116,13 @@ TEST_F(SceneDrawingTest, RenderersLeaveAndJoinTheDrawAsTheyAreDisabledEnabledClo
       {"standing", [] {}, 1},
       {"disabled", [&] { renderer->SetEnabled(false); }, 0},
       {"enabled again", [&] { renderer->SetEnabled(true); }, 1},
-      {"cloned beside it", [&] { clone = GameObject::Instantiate(*box, {2.0f, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0)); }, 2},
+      {"cloned beside it",
+       [&] {
+         clone = GameObject::Instantiate(*box, {2.0f, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0));
+         // A mesh set in code is not a designer field: the clone takes it the same way.
+         clone->GetComponent<engine::MeshRenderer>()->SetMesh(renderer->GetMesh());
+       },
+       2},
       {"destroyed at once", [&] { GameObject::DestroyImmediate(box); }, 1},
       {"the clone destroyed at the end of the last frame",
        [&] {
