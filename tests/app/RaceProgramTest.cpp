@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,7 +23,7 @@ class RaceProgramTest : public ::testing::Test {
     m_program = fs::path(BIKERACE_BINARY_DIR) / "app" / "bikerace";
     ASSERT_TRUE(fs::exists(m_program)) << "build the bikerace program before the tests: " << m_program;
     m_dir = fs::temp_directory_path() /
-            ("bikerace-race-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("bikerace-race-program-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
