@@ -13,7 +13,6 @@
 #include "engine/serialize/FieldVisitor.h"
 #include "engine/time/Time.h"
 #include "race/LayerName.h"
-#include "riders/DirectionUnit.h"
 #include "riders/PlayerDefault.h"
 #include "riders/RiderMotion.h"
 
@@ -21,9 +20,6 @@ namespace {
 
 // Riders in contact that a rider keeps room for when it is set up (a field of 50 fits).
 constexpr std::size_t kReservedRiders = 64;
-constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
-
-float ClampAttackAngle(float angle) { return std::clamp(angle, 0.01f, 179.9f); }
 
 // The total forward speed of a computer rider or the player; false for any other class.
 bool CurrentSpeedOf(const BaseCharacter& rider, float& speed) {
@@ -198,16 +194,10 @@ void NpcDefault::OnRunUpdate() {
     if (!other || !CurrentSpeedOf(*other, theirSpeed)) continue;
     const glm::vec3 theirs = other->GetTransform().Position();
     const float k = std::fabs(theirSpeed - speed) / speed * 10.0f + 1.0f;
-    const float leftK = position.x > theirs.x ? k : 0.0f;
-    const float rightK = position.x > theirs.x ? 0.0f : k;
-    const Direction direction = DirectionUnit::GetDirection(
-        position, theirs, kForward, static_cast<float>(FrontDetectedAndAttackAngle),
-        static_cast<float>(BackDetectedAndAttackAngle), ClampAttackAngle(leftK * static_cast<float>(LeftAttackAngle)),
-        ClampAttackAngle(rightK * static_cast<float>(RightAttackAngle)), 1.0f);
-    const float distance = glm::distance(position, theirs);
-    const bool side = direction == Direction::Left || direction == Direction::Right;
-    const bool ends = direction == Direction::Front || direction == Direction::Back;
-    if ((side && distance > AttackRadius) || (ends && distance > CrashRadius)) continue;
+    const Direction direction = RiderMotion::ContactSector(
+        position, theirs, k,
+        {FrontDetectedAndAttackAngle, BackDetectedAndAttackAngle, LeftAttackAngle, RightAttackAngle, AttackRadius,
+         CrashRadius});
     const float value = m_TriggeredCharacters.ValueOf(*other);
     switch (direction) {
       case Direction::Front:

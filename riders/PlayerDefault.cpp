@@ -17,7 +17,6 @@
 #include "race/GameController.h"
 #include "race/LayerName.h"
 #include "riders/BikeMount.h"
-#include "riders/DirectionUnit.h"
 #include "riders/NpcDefault.h"
 #include "riders/RiderMotion.h"
 
@@ -25,9 +24,6 @@ namespace {
 
 // Riders in contact that a rider keeps room for when it is set up (a field of 50 fits).
 constexpr std::size_t kReservedRiders = 64;
-constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
-
-float ClampAttackAngle(float angle) { return std::clamp(angle, 0.01f, 179.9f); }
 
 }  // namespace
 
@@ -299,23 +295,12 @@ void PlayerDefault::OnRunUpdate() {
     const glm::vec3 theirs = npc->GetTransform().Position();
     // The side sector toward a rider widens with the difference of the two speeds.
     const float k = std::fabs(npc->GetCurrentSpeed() - speed) / speed * 10.0f + 1.0f;
-    float leftK = 0.0f;
-    float rightK = 0.0f;
-    if (position.x > theirs.x) {
-      leftK = k;
-      leftMax = std::max(k, leftMax);
-    } else {
-      rightK = k;
-      rightMax = std::max(k, rightMax);
-    }
-    const Direction direction = DirectionUnit::GetDirection(
-        position, theirs, kForward, static_cast<float>(FrontDetectedAndAttackAngle),
-        static_cast<float>(BackDetectedAndAttackAngle), ClampAttackAngle(leftK * static_cast<float>(LeftAttackAngle)),
-        ClampAttackAngle(rightK * static_cast<float>(RightAttackAngle)), 1.0f);
-    const float distance = glm::distance(position, theirs);
-    const bool side = direction == Direction::Left || direction == Direction::Right;
-    const bool ends = direction == Direction::Front || direction == Direction::Back;
-    if ((side && distance > AttackRadius) || (ends && distance > CrashRadius)) continue;
+    if (position.x > theirs.x) leftMax = std::max(k, leftMax);
+    else rightMax = std::max(k, rightMax);
+    const Direction direction = RiderMotion::ContactSector(
+        position, theirs, k,
+        {FrontDetectedAndAttackAngle, BackDetectedAndAttackAngle, LeftAttackAngle, RightAttackAngle, AttackRadius,
+         CrashRadius});
     const float value = m_TriggeredCharacters.ValueOf(*npc);
     switch (direction) {
       case Direction::Front:

@@ -13,6 +13,7 @@
 #include "race/GameController.h"
 #include "race/LevelSettings.h"
 #include "race/MapController.h"
+#include "riders/DirectionUnit.h"
 #include "riders/SpeedData.h"
 
 namespace {
@@ -106,3 +107,19 @@ void RiderMotion::FillSidePush(SpeedData& push, float time, float speed, const g
 }
 
 float RiderMotion::Now() { return static_cast<float>(engine::Time::GameTime()); }
+
+Direction RiderMotion::ContactSector(const glm::vec3& position, const glm::vec3& theirs, float k,
+                                     const ContactReach& reach) {
+  constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
+  const auto clampAngle = [](float angle) { return std::clamp(angle, 0.01f, 179.9f); };
+  const float leftK = position.x > theirs.x ? k : 0.0f;
+  const float rightK = position.x > theirs.x ? 0.0f : k;
+  const Direction direction = DirectionUnit::GetDirection(
+      position, theirs, kForward, static_cast<float>(reach.front), static_cast<float>(reach.back),
+      clampAngle(leftK * static_cast<float>(reach.left)), clampAngle(rightK * static_cast<float>(reach.right)), 1.0f);
+  const float distance = glm::distance(position, theirs);
+  const bool side = direction == Direction::Left || direction == Direction::Right;
+  const bool ends = direction == Direction::Front || direction == Direction::Back;
+  if ((side && distance > reach.attackRadius) || (ends && distance > reach.crashRadius)) return Direction::None;
+  return direction;
+}

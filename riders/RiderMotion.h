@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/vec3.hpp>
+
+#include "riders/Direction.h"
 
 namespace engine {
 class GameObject;
@@ -39,6 +43,16 @@ class RiderMotion {
   static void FillCrashPush(SpeedData& push, const glm::vec3& direction);
   // The side push of an attack: `speed` for `time` seconds, constant, along `direction`.
   static void FillSidePush(SpeedData& push, float time, float speed, const glm::vec3& direction);
+
+  // A rider's crash and attack sectors: widths in degrees and reaches in world units.
+  struct ContactReach {
+    std::int32_t front, back, left, right;
+    float attackRadius, crashRadius;
+  };
+  // Where the rider at `theirs` is, seen from `position` facing +z: the side sector toward it
+  // widened by `k` (the other side closed), and None when it is beyond that sector's reach.
+  static Direction ContactSector(const glm::vec3& position, const glm::vec3& theirs, float k,
+                                 const ContactReach& reach);
 
   // The game clock in seconds, as the contact tables record it.
   static float Now();
