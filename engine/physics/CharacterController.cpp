@@ -140,6 +140,21 @@ void CharacterController::SweepUp(MoveState& state, float distance) {
   Record(state, hit);
 }
 
+// A body that came to rest closer to the ground than the skin (placed there, or pushed down by a
+// recovery that fell short) is lifted back to a skin above it: a sweep that starts that close is
+// not "stuck", so nothing else would, and a short ray down from the feet would start inside the
+// ground's collision margin and miss it.
+void CharacterController::RestoreSkinGap(MoveState& state, const SweepHit& ground, float moved) {
+  const float gap = (ground.distance - moved) * ground.normal.y;
+  const float shortfall = state.skin - gap;
+  if (!(shortfall > kMinMove)) return;
+  SweepHit above;
+  float lift = shortfall;
+  if (SweepOnce(state, glm::vec3(0.0f, shortfall + state.skin, 0.0f), above))
+    lift = std::clamp(above.distance - state.skin, 0.0f, shortfall);
+  state.position.y += lift;
+}
+
 // Lowers the body by `distance`, probing a little further so that ground within the skin counts;
 // a surface too steep to stand on is slid down instead.
 void CharacterController::SettleDown(MoveState& state, float distance) {
@@ -152,7 +167,10 @@ void CharacterController::SettleDown(MoveState& state, float distance) {
   }
   const float moved = Touch(state, glm::vec3(0.0f, -1.0f, 0.0f), hit);
   Record(state, hit);
-  if (hit.normal.y >= state.walkableY) return;
+  if (hit.normal.y >= state.walkableY) {
+    RestoreSkinGap(state, hit, moved);
+    return;
+  }
   // Coming down onto the edge of a ledge gives a slanted contact; a ledge within the step offset
   // is ground all the same. The face just beyond the contact tells a ledge from a steep slope.
   if (state.stepping && hit.point.y <= state.stepTopY && hit.point.y < state.position.y - state.halfSegment) {

@@ -65,6 +65,7 @@ class CharacterController : public Collider {
   void Slide(MoveState& state, glm::vec3 motion, bool levelSteepFaces);
   void SweepUp(MoveState& state, float distance);
   void SettleDown(MoveState& state, float distance);
+  void RestoreSkinGap(MoveState& state, const SweepHit& ground, float moved);
   bool SweepOnce(MoveState& state, const glm::vec3& delta, SweepHit& hit);
   float Touch(MoveState& state, const glm::vec3& direction, const SweepHit& hit);
   void Record(MoveState& state, const SweepHit& hit);

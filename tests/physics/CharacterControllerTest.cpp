@@ -322,4 +322,21 @@ TEST_F(CharacterControllerTest, ABodyPlacedPartlyInsideTheFloorStepsOutOfIt) {
   EXPECT_TRUE(rider.body->IsGrounded());
 }
 
+// Riders are cloned standing on the ground and may not move sideways for a while; the body must
+// still end up a skin width above it, where a short ray down from the feet meets the floor.
+TEST_F(CharacterControllerTest, ABodyThatOnlySettlesRestsASkinWidthAboveTheFloor) {
+  MakeFloor();
+  const float starts[] = {0.0f, 0.002f, 0.03f, -0.01f};
+  for (std::size_t i = 0; i < std::size(starts); ++i) {
+    SCOPED_TRACE("placed at y " + std::to_string(starts[i]));
+    TestRider& rider = MakeRider("Rider" + std::to_string(i), glm::vec3(-8.0f + 2.0f * i, starts[i], 0));
+    Step(10);
+    EXPECT_TRUE(rider.body->IsGrounded());
+    EXPECT_NEAR(rider.GetTransform().Position().y, kSkin, 0.01f);
+    engine::RaycastHit below;
+    EXPECT_TRUE(engine::Physics::Raycast(rider.GetTransform().Position(), glm::vec3(0, -1, 0), 0.1f,
+                                         engine::Physics::kDefaultRaycastLayers, below));
+  }
+}
+
 }  // namespace
