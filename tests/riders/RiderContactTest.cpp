@@ -9,7 +9,9 @@
 #include "engine/input/Input.h"
 #include "engine/log/LogRecorder.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "race/BaseElement.h"
 #include "race/LayerName.h"
 #include "riders/BikeMount.h"
 #include "riders/NpcDefault.h"
@@ -271,6 +273,65 @@ TEST_F(RiderContactTest, AComputerRiderOverTheEdgeFallsToMinusThreeAndStopsWitho
 }  // namespace
 
 namespace {
+
+// A computer rider never steers, so an obstacle that a rider cannot glance off would hold it for
+// the rest of the race. The shipped hydrant, met square-on and a little off its centre line, must
+// let the computer rider by and still end the player's race at the touch.
+TEST_F(RiderContactTest, RidersMeetingTheShippedHydrantGlanceOffItOrFailAtTheTouch) {
+  auto hydrantTemplate = engine::Resources::Load<engine::ObjectTemplate>("Prefab/Track/Obstacle/FireHydrant");
+  ASSERT_NE(hydrantTemplate, nullptr);
+  ASSERT_NE(map, nullptr);
+  struct Case {
+    float offset;  // hydrant x minus the rider's lane
+    bool player;
+  };
+  const Case cases[] = {{0.004f, false}, {0.1f, false}, {-0.35f, false}, {0.004f, true}};
+  controller->OnStartGame();
+  float lane = -2.7f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("offset " + std::to_string(c.offset) + (c.player ? ", the player" : ", a computer rider"));
+    engine::GameObject* hydrant = engine::GameObject::Instantiate(hydrantTemplate->Root(), glm::vec3(lane + c.offset, 0, 10),
+                                                                  glm::quat(1, 0, 0, 0));
+    // Registered with the track as the generator registers its pieces.
+    for (engine::Collider* collider : hydrant->GetComponentsInChildren<engine::Collider>())
+      map->m_allColliders[collider->GetInstanceID()] = hydrant->GetComponent<BaseElement>();
+    BaseCharacter* rider = nullptr;
+    if (c.player) rider = player = MakeRider<PlayerDefault>("player", glm::vec3(lane, 0.05f, 2));
+    else rider = AddNpc("npc", glm::vec3(lane, 0.05f, 2));
+    ASSERT_NE(rider, nullptr);
+    Frames(10);
+    if (c.player) player->OnStartGame();
+    else npcs.back()->OnStartGame();
+    Frames(250);  // 5 s: at full speed a free rider is 25 units past the hydrant
+    if (c.player) {
+      EXPECT_EQ(controller->GetState(), GameState::Fail);
+    } else {
+      EXPECT_GT(rider->GetTransform().Position().z, 20.0f) << "held by the hydrant";
+      EXPECT_EQ(npcs.back()->m_state, NpcState::Run) << "no fall";
+      EXPECT_EQ(controller->GetState(), GameState::Run);
+    }
+    lane += 1.8f;  // each case in a lane of its own
+  }
+}
+
+// The slowest start tier of a curve may give a computer rider no pace at all: its pedals alone
+// must get it going, wherever on the road's surface the clone came to stand.
+TEST_F(RiderContactTest, AComputerRiderWithoutPaceSetsOffFromWhereverItStands) {
+  const float heights[] = {0.0f, 0.002f, 0.03f};
+  float x = -2.7f;
+  for (float y : heights) {
+    SCOPED_TRACE("placed at y " + std::to_string(y));
+    NpcDefault* npc = AddNpc("npc", glm::vec3(x, y, 3));
+    ASSERT_NE(npc, nullptr);
+    x += 1.8f;
+    Frames(10);
+    npc->m_fixedSpeedData = FixedSpeedData{true, 0.0f};
+    npc->OnStartGame();
+    Frames(100);
+    EXPECT_FLOAT_EQ(npc->PedalSpeed(), 6.0f);
+    EXPECT_GT(npc->GetTransform().Position().z, 10.0f);
+  }
+}
 
 TEST_F(RiderContactTest, AComputerRiderJumpsOffTheGroundAndLandsAgain) {
   NpcDefault* npc = AddNpc("npc", glm::vec3(0, 0.05f, 2));
