@@ -98,6 +98,18 @@ std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& options) {
   cli.add_flag("--print-track", options.printTrack,
                "Print the race track once the race scene has built it (every piece with its template, position and "
                "size), then quit");
+  auto* autoplay = cli.add_flag("--autoplay", options.autoplay,
+                                "Play through the screens as a person would: tap to play, ride the race with the "
+                                "autopilot, tap on at the result; one result line per race");
+  cli.add_option("--races", options.races, "With --autoplay: races to play, then quit (default 1)")
+      ->check(CLI::Range(1, 1'000'000))
+      ->needs(autoplay);
+  cli.add_option("--record-input", options.recordInput,
+                 "Write the player's pointer and keys, per frame, as an input script that --input-script replays")
+      ->check(kNotAnOption);
+  cli.add_option("--record-digest", options.recordDigest,
+                 "Write a fingerprint of the race after every frame, one line per frame, to compare runs")
+      ->check(kNotAnOption);
   CLI::App* simulate = cli.add_subcommand(
       "simulate", "Run headless races with the autopilot and write a JSON report per race, a chart and a summary");
   simulate->fallthrough();  // the program's own options (--log-level, --resources) still apply

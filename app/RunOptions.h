@@ -23,6 +23,10 @@ struct RunOptions {
   int screenshotEvery = 0;          // with screenshotFolder: a PNG of every N-th frame
   std::string screenshotFolder;
   bool printTrack = false;          // print the race track once it is built, then quit
+  bool autoplay = false;            // the game plays itself through its screens
+  int races = 1;                    // with autoplay: races to play, then quit
+  std::string recordInput;          // write what the player did as an input script
+  std::string recordDigest;         // write a fingerprint of the race after every frame
   SimulateOptions simulate;         // `bikerace simulate ...`: a batch of headless races
 
   bool WantsScreenshots() const { return !screenshot.empty() || screenshotEvery > 0; }

@@ -1,8 +1,14 @@
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/RunOptions.h"
+#include "app/autoplay/Autoplayer.h"
+#include "app/autoplay/RaceResultWatcher.h"
+#include "app/autoplay/SoakCounters.h"
+#include "app/autoplay/StateDigest.h"
 #include "app/demo/PointerSteering.h"
 #include "app/simulate/SimulationBatch.h"
 #include "engine/app/Engine.h"
@@ -11,6 +17,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/log/Log.h"
 #include "engine/platform/FrameDriver.h"
+#include "engine/platform/FrameInput.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -28,13 +35,14 @@ constexpr std::int64_t kDefaultHeadlessFrames = 600;
 // draws through SDL's offscreen driver with the headless frame times.
 // `sdl` is the platform when it draws (window or offscreen), `windowed` whether a player sees it;
 // nullptr when the screenshots asked for cannot be drawn at all.
-std::unique_ptr<engine::Platform> MakePlatform(const RunOptions& options, engine::ScriptedInput script,
-                                               engine::SdlPlatform*& sdl, bool& windowed) {
+// `frames`: the frames asked for, -1 when the run decides (the window: until it is closed).
+std::unique_ptr<engine::Platform> MakePlatform(const RunOptions& options, std::int64_t frames,
+                                               engine::ScriptedInput script, engine::SdlPlatform*& sdl,
+                                               bool& windowed) {
   sdl = nullptr;
   windowed = false;
   // Screenshots are taken "after the frames asked for", so they need a frame count.
-  const std::int64_t frames =
-      options.frames >= 0 ? options.frames : (options.WantsScreenshots() ? kDefaultHeadlessFrames : -1);
+  if (frames < 0 && options.WantsScreenshots()) frames = kDefaultHeadlessFrames;
   auto configure = [&](engine::SdlPlatform& platform) {
     if (!options.screenshot.empty()) platform.SetFinalScreenshot(options.screenshot);
     if (options.screenshotEvery > 0) platform.SetScreenshotSequence(options.screenshotEvery, options.screenshotFolder);
@@ -118,9 +126,16 @@ int main(int argc, char** argv) {
   PointerSteering::Register();  // the EngineDemo scene's walker
   if (!engine::SceneLoader::Current().LoadScene(options.scene)) return EXIT_FAILURE;
 
+  // How many frames: as asked; else where a recorded script ends; else, autoplaying, until the
+  // races are played.
+  std::int64_t frames = options.frames;
+  if (frames < 0 && script.EndFrame()) frames = *script.EndFrame();
+  if (frames < 0 && options.autoplay && (options.headless || !engine::SdlPlatform::DisplayAnnounced()))
+    frames = engine::ScriptedInput::kLastFrame;
+
   engine::SdlPlatform* drawing = nullptr;
   bool windowed = false;
-  auto platform = MakePlatform(options, std::move(script), drawing, windowed);
+  auto platform = MakePlatform(options, frames, std::move(script), drawing, windowed);
   if (!platform) return EXIT_FAILURE;
   if (options.printTrack) {
     const MapController* track = nullptr;
@@ -132,9 +147,63 @@ int main(int argc, char** argv) {
     std::cout << TrackListing::Format(*track) << std::flush;
     return EXIT_SUCCESS;
   }
-  // Headless, a fatal error ends the run at once; a window stays open to show it.
-  engine::FrameDriver::Run(engine, *platform, [&] { return !windowed && !engine::FatalError::Message().empty(); });
-  if (!engine::FatalError::Message().empty()) return EXIT_FAILURE;
+
+  std::optional<Autoplayer> autoplayer;
+  if (options.autoplay) autoplayer.emplace(options.seed.value_or(1));
+  engine::ScriptedInput recording;
+  std::ofstream digest;
+  if (!options.recordDigest.empty()) {
+    digest.open(options.recordDigest, std::ios::trunc);
+    if (!digest) {
+      engine::Log::Error(options.recordDigest + ": cannot write the digest");
+      return EXIT_FAILURE;
+    }
+  }
+  std::int64_t frame = 0;  // the frame being run, counted as input scripts count
+  auto input = [&](engine::FrameInput& in) {
+    if (autoplayer) autoplayer->Fill(in);
+    if (!options.recordInput.empty()) recording.Record(frame, in);
+  };
+  RaceResultWatcher results;
+  bool racesPlayed = false;
+  auto stop = [&] {
+    if (digest.is_open()) digest << frame << ' ' << std::hex << StateDigest::Now() << std::dec << '\n';
+    ++frame;
+    if (auto result = results.Observe()) {
+      std::cout << result->Line() << std::endl;
+      if (autoplayer) engine::Log::Info("race " + std::to_string(result->race) + ": " + SoakCounters::Sample().Line());
+      if (autoplayer && results.Races() >= options.races) return racesPlayed = true;
+    }
+    if (autoplayer && !autoplayer->Failure().empty()) return true;
+    // Headless, a fatal error ends the run at once; a window stays open to show it.
+    return !windowed && !engine::FatalError::Message().empty();
+  };
+  engine::FrameDriver::Run(engine, *platform, stop, input);
+
+  bool ok = engine::FatalError::Message().empty();
+  if (!options.recordInput.empty()) {
+    recording.EndAt(frame);
+    std::string error;
+    if (!recording.WriteJsonFile(options.recordInput, error)) {
+      engine::Log::Error(error);
+      ok = false;
+    }
+  }
+  if (digest.is_open()) {
+    digest.close();
+    if (!digest) {
+      engine::Log::Error(options.recordDigest + ": writing the digest failed");
+      ok = false;
+    }
+  }
+  if (autoplayer && !racesPlayed) {
+    // A stall has said why already; a run cut short by its frames or its window has not.
+    if (autoplayer->Failure().empty())
+      engine::Log::Error("autoplay: " + std::to_string(results.Races()) + " of " + std::to_string(options.races) +
+                         " races played when the run ended");
+    ok = false;
+  }
+  if (!ok) return EXIT_FAILURE;
   if (options.WantsScreenshots() && !(drawing && drawing->ScreenshotsWritten())) {
     // A failed write has said why; a run that ended before the frame asked for has not.
     if (drawing && !options.screenshot.empty() && !drawing->FinalScreenshotTried())

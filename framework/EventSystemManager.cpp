@@ -60,3 +60,9 @@ std::size_t EventSystemManager::HandlerCount(int type) const {
   return static_cast<std::size_t>(
       std::count_if(found->second.handles.begin(), found->second.handles.end(), [](const HandleEvent& h) { return static_cast<bool>(h); }));
 }
+
+std::size_t EventSystemManager::TotalHandlerCount() const {
+  std::size_t total = 0;
+  for (const auto& [type, list] : m_handles) total += HandlerCount(type);
+  return total;
+}

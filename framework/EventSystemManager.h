@@ -27,6 +27,8 @@ class EventSystemManager final : public engine::Component {
   void OnUpdate(float deltaTime, float unscaledDeltaTime);
 
   std::size_t HandlerCount(int type) const;
+  // Over every message type: the subscriptions in force.
+  std::size_t TotalHandlerCount() const;
   std::size_t QueuedCount() const { return m_dispatchDatas.size(); }
 
  private:

@@ -107,6 +107,7 @@ void RaceAutopilot::Fill(engine::FrameInput& frame) {
   if (!m_down) {
     m_pressX = width * 0.5f;
     m_pressWorldX = position.x;
+    m_lastX = m_pressX;
     frame.pointerEvents.push_back({engine::PointerEvent::Kind::Press, {m_pressX, kPressHeight}});
     m_down = true;
     ++m_presses;
@@ -120,4 +121,11 @@ void RaceAutopilot::Fill(engine::FrameInput& frame) {
     return;
   }
   frame.pointerEvents.push_back({engine::PointerEvent::Kind::Move, {x, kPressHeight}});
+  m_lastX = x;
+}
+
+void RaceAutopilot::Lift(engine::FrameInput& frame) {
+  if (!m_down) return;
+  frame.pointerEvents.push_back({engine::PointerEvent::Kind::Release, {m_lastX, kPressHeight}});
+  m_down = false;
 }

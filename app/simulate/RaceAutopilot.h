@@ -28,6 +28,8 @@ class RaceAutopilot {
   void Survey(BasePlayerCharacter* player, const std::vector<BaseNpcCharacter*>& npcs);
   // Adds this frame's pointer events to `frame` (its screen size says how far a drag steers).
   void Fill(engine::FrameInput& frame);
+  // Lifts the finger where it is, if it is down: the race is over and the screens come next.
+  void Lift(engine::FrameInput& frame);
 
   int Presses() const { return m_presses; }
 
@@ -45,6 +47,7 @@ class RaceAutopilot {
   std::vector<Spot> m_spots;  // hydrants and speed bands, by z
   bool m_down = false;
   float m_pressX = 0.0f;       // pixels, where the finger went down
+  float m_lastX = 0.0f;        // pixels, where the finger is
   float m_pressWorldX = 0.0f;  // the player's x at that moment, which the drag steers from
   float m_targetX = 0.0f;
   int m_framesToDecision = 0;

@@ -6,12 +6,14 @@
 
 namespace engine {
 
-std::int64_t FrameDriver::Run(Engine& engine, Platform& platform, const std::function<bool()>& stop) {
+std::int64_t FrameDriver::Run(Engine& engine, Platform& platform, const std::function<bool()>& stop,
+                              const std::function<void(FrameInput&)>& input) {
   engine.SetRenderer(platform.Renderer());
   if (platform.FixedFrameTimes()) engine.SetDeterministicHandOff(true);
   std::int64_t frames = 0;
   FrameInput frame;
   while (platform.BeginFrame(frame)) {
+    if (input) input(frame);
     engine.RunFrame(frame);
     platform.EndFrame();
     ++frames;

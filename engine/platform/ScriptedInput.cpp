@@ -1,6 +1,7 @@
 #include "engine/platform/ScriptedInput.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 
@@ -9,17 +10,38 @@
 namespace engine {
 namespace {
 
+// Every key a frame can carry, by its script name; letters and digits are named by themselves.
+const std::map<std::string, KeyCode>& KeyNames() {
+  static const std::map<std::string, KeyCode> kNames = [] {
+    std::map<std::string, KeyCode> names = {
+        {"Backspace", KeyCode::Backspace},   {"Return", KeyCode::Return},         {"Escape", KeyCode::Escape},
+        {"Space", KeyCode::Space},           {"Tab", KeyCode::Tab},               {"Delete", KeyCode::Delete},
+        {"Left", KeyCode::LeftArrow},        {"Right", KeyCode::RightArrow},      {"Up", KeyCode::UpArrow},
+        {"Down", KeyCode::DownArrow},        {"LeftShift", KeyCode::LeftShift},   {"RightShift", KeyCode::RightShift},
+        {"LeftControl", KeyCode::LeftControl}, {"RightControl", KeyCode::RightControl},
+        {"LeftAlt", KeyCode::LeftAlt},       {"RightAlt", KeyCode::RightAlt}};
+    for (int f = 1; f <= 12; ++f)
+      names["F" + std::to_string(f)] = static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + f - 1);
+    for (char c = 'a'; c <= 'z'; ++c) names[std::string(1, c)] = static_cast<KeyCode>(c);
+    for (char c = '0'; c <= '9'; ++c) names[std::string(1, c)] = static_cast<KeyCode>(c);
+    return names;
+  }();
+  return kNames;
+}
+
 std::optional<KeyCode> KeyByName(const std::string& name) {
-  static const std::map<std::string, KeyCode> kNames = {
-      {"Backspace", KeyCode::Backspace}, {"Return", KeyCode::Return}, {"Escape", KeyCode::Escape},
-      {"Space", KeyCode::Space},         {"Tab", KeyCode::Tab},       {"Left", KeyCode::LeftArrow},
-      {"Right", KeyCode::RightArrow},    {"Up", KeyCode::UpArrow},    {"Down", KeyCode::DownArrow},
-      {"F3", KeyCode::F3}};
-  if (auto it = kNames.find(name); it != kNames.end()) return it->second;
-  if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
-    return static_cast<KeyCode>(name[0]);
+  if (auto it = KeyNames().find(name); it != KeyNames().end()) return it->second;
   return std::nullopt;
 }
+
+// Empty for a key the scripts cannot name (KeyCode::None).
+std::string NameOfKey(KeyCode key) {
+  for (const auto& [name, code] : KeyNames())
+    if (code == key) return name;
+  return {};
+}
+
+nlohmann::json Point(glm::vec2 p) { return nlohmann::json::array({p.x, p.y}); }
 
 }  // namespace
 
@@ -40,6 +62,62 @@ void ScriptedInput::Fill(std::int64_t frameNumber, FrameInput& frame) const {
   frame.pointerEvents.insert(frame.pointerEvents.end(), it->second.pointer.begin(), it->second.pointer.end());
   frame.keyEvents.insert(frame.keyEvents.end(), it->second.keys.begin(), it->second.keys.end());
   frame.text += it->second.text;
+}
+
+void ScriptedInput::Record(std::int64_t frameNumber, const FrameInput& frame) {
+  for (const PointerEvent& event : frame.pointerEvents) AddPointer(frameNumber, event);
+  for (const KeyEvent& key : frame.keyEvents) AddKey(frameNumber, key.key, key.pressed);
+  if (!frame.text.empty()) AddText(frameNumber, frame.text);
+}
+
+std::string ScriptedInput::ToJson() const {
+  nlohmann::json script = nlohmann::json::array();
+  auto entry = [](std::int64_t frame, const char* kind, nlohmann::json value) {
+    return nlohmann::json{{"frame", frame}, {kind, std::move(value)}};
+  };
+  for (const auto& [frame, events] : m_frames) {
+    for (const PointerEvent& event : events.pointer) {
+      const char* kind = event.kind == PointerEvent::Kind::Press     ? "press"
+                         : event.kind == PointerEvent::Kind::Release ? "release"
+                                                                     : "move";
+      script.push_back(entry(frame, kind, Point(event.position)));
+    }
+    for (const KeyEvent& key : events.keys)
+      // A key without a script name (none reaches a frame today) cannot be replayed; it is left out.
+      if (const std::string name = NameOfKey(key.key); !name.empty())
+        script.push_back(entry(frame, key.pressed ? "keyDown" : "keyUp", name));
+    if (!events.text.empty()) script.push_back(entry(frame, "text", events.text));
+  }
+  if (m_end) script.push_back(entry(*m_end, "end", true));
+  // One event per line: a recording stays readable and diffs well.
+  std::string text = "[\n";
+  for (std::size_t i = 0; i < script.size(); ++i) text += "  " + script[i].dump() + (i + 1 < script.size() ? ",\n" : "\n");
+  return text + "]\n";
+}
+
+bool ScriptedInput::WriteJsonFile(const std::string& path, std::string& error) const {
+  // Into a file beside it first, so a failed write never leaves half a script where one was.
+  const std::string temporary = path + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = path + ": cannot write the input script";
+      return false;
+    }
+    out << ToJson();
+    out.flush();
+    if (!out) {
+      error = path + ": writing the input script failed";
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = path + ": cannot write the input script";
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 std::optional<ScriptedInput> ScriptedInput::FromJsonFile(const std::string& path, std::string& error) {
@@ -123,8 +201,26 @@ std::optional<ScriptedInput> ScriptedInput::FromJsonFile(const std::string& path
       input.AddKey(frame, *key, true);
       input.AddKey(frame + 1, *key, false);
     }
+    for (const char* kind : {"keyDown", "keyUp"}) {
+      if (!entry.contains(kind)) continue;
+      known = true;
+      auto key = entry[kind].is_string() ? KeyByName(entry[kind].get<std::string>()) : std::nullopt;
+      if (!key) {
+        error = where + ": unknown key";
+        return std::nullopt;
+      }
+      input.AddKey(frame, *key, std::string(kind) == "keyDown");
+    }
+    if (entry.contains("end")) {
+      known = true;
+      if (!entry["end"].is_boolean()) {
+        error = where + ": \"end\" needs true or false";
+        return std::nullopt;
+      }
+      if (entry["end"].get<bool>() && (!input.m_end || frame < *input.m_end)) input.m_end = frame;
+    }
     if (!known) {
-      error = where + ": no tap, press, release, move, text or key";
+      error = where + ": no tap, press, release, move, text, key, keyDown, keyUp or end";
       return std::nullopt;
     }
   }

@@ -25,15 +25,28 @@ class ScriptedInput {
   void AddKey(std::int64_t frame, KeyCode key, bool pressed);
   void AddText(std::int64_t frame, const std::string& utf8);
 
+  // Appends what `frame` carries (pointer events, keys, text) as the events of `frameNumber`.
+  void Record(std::int64_t frameNumber, const FrameInput& frame);
+  // The run stops before frame `frame`: a recording replays to where it ended.
+  void EndAt(std::int64_t frame) { m_end = frame; }
+  std::optional<std::int64_t> EndFrame() const { return m_end; }
+
   // Adds this frame's scripted events to `frame`.
   void Fill(std::int64_t frameNumber, FrameInput& frame) const;
   bool Empty() const { return m_frames.empty(); }
 
   // Reads a JSON script: [{"frame": 10, "tap": [x, y]}, {"frame": 12, "text": "Bob"},
   // {"frame": 13, "key": "Backspace"}, {"frame": 20, "press": [x, y]}, {"frame": 30, "release": [x, y]},
-  // {"frame": 25, "move": [x, y]}]. Frames run from 0 to kLastFrame, positions within float range.
+  // {"frame": 25, "move": [x, y]}, {"frame": 40, "keyDown": "a"}, {"frame": 41, "keyUp": "a"},
+  // {"frame": 900, "end": true}]. "key" presses and releases a frame later; "end" stops the run
+  // before that frame. Frames run from 0 to kLastFrame, positions within float range.
   // nullopt and `error` (file and event) on a damaged file.
   static std::optional<ScriptedInput> FromJsonFile(const std::string& path, std::string& error);
+  // The script as FromJsonFile reads it: every event in its frame's order, positions exact.
+  std::string ToJson() const;
+  // Through a file beside `path` renamed over it: false and `error` when it cannot be written,
+  // leaving what was there.
+  bool WriteJsonFile(const std::string& path, std::string& error) const;
 
  private:
   struct FrameEvents {
@@ -42,6 +55,7 @@ class ScriptedInput {
     std::string text;
   };
   std::map<std::int64_t, FrameEvents> m_frames;
+  std::optional<std::int64_t> m_end;
 };
 
 }  // namespace engine

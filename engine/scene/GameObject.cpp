@@ -1,5 +1,7 @@
 #include "engine/scene/GameObject.h"
 
+#include <atomic>
+
 #include "engine/core/Ref.h"
 #include "engine/log/Log.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -9,9 +11,19 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) { m_name = std::move(name); }
+namespace {
+std::atomic<std::size_t> g_existingObjects{0};
+}  // namespace
+
+GameObject::GameObject(std::string name) {
+  m_name = std::move(name);
+  g_existingObjects.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::size_t GameObject::ExistingCount() { return g_existingObjects.load(std::memory_order_relaxed); }
 
 GameObject::~GameObject() {
+  g_existingObjects.fetch_sub(1, std::memory_order_relaxed);
   // Children and components go with their owner; the world unregistered them before.
   m_children.clear();
   m_components.clear();

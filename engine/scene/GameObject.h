@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ class GameObject final : public Object {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject() override;
+
+  // Objects in existence, live and template ones alike: a count that only grows over race after
+  // race is a leak.
+  static std::size_t ExistingCount();
 
   // A new empty object at the root of the active scene (or under `parent`), live at once.
   static GameObject* Create(std::string name, Transform* parent = nullptr);

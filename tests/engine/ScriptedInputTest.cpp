@@ -55,7 +55,7 @@ TEST_F(ScriptedInputTest, DamagedScriptsAreRefusedWithTheFileAndTheEvent) {
       {"[{\"tap\": [1, 2]}]", ": event 0: needs an integer \"frame\""},
       {"[{\"frame\": 1, \"tap\": [1]}]", ": event 0: \"tap\" needs [x, y]"},
       {"[{\"frame\": 1, \"key\": \"NoSuchKey\"}]", ": event 0: unknown key"},
-      {"[{\"frame\": 1}]", ": event 0: no tap, press, release, move, text or key"},
+      {"[{\"frame\": 1}]", ": event 0: no tap, press, release, move, text, key, keyDown, keyUp or end"},
       // Frames that would overflow on the release one frame later, wrap, or never come.
       {"[{\"frame\": 1, \"text\": \"a\"}, {\"frame\": 9223372036854775807, \"tap\": [1, 2]}]",
        ": event 1: \"frame\" must be from 0 to 1000000000"},
