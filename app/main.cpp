@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     ++frame;
     if (auto result = results.Observe()) {
       std::cout << result->Line() << std::endl;
-      if (autoplayer) engine::Log::Info("race " + std::to_string(result->race) + ": " + SoakCounters::Sample().Line());
+      if (autoplayer) engine::Log::Info("race " + std::to_string(result->race) + ", result screen open: " + SoakCounters::Sample().Line());
       if (autoplayer && results.Races() >= options.races) return racesPlayed = true;
     }
     if (autoplayer && !autoplayer->Failure().empty()) return true;

@@ -56,6 +56,9 @@ TEST_F(CommandLineTest, OutOfRangeNonFiniteAndOptionLikeValuesAreRefused) {
       {{"--prefs-dir", "--headless"}, "--prefs-dir: expected a value, got the option \"--headless\""},
       {{"--scene", "--headless"}, "--scene: expected a value, got the option \"--headless\""},
       {{"--window", "100000x100"}, "--window: expected WxH from 1x1 to 16384x16384"},
+      {{"--races", "3"}, "--races requires --autoplay"},
+      {{"--autoplay", "--races", "0"}, "--races: Value 0 not in range 1 to 1000000"},
+      {{"--record-input", "--headless"}, "--record-input: expected a value, got the option \"--headless\""},
   };
   for (const auto& c : cases) {
     // The case first, so that an option-like value takes the word after it; then the run's

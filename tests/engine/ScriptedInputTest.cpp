@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/platform/FrameInput.h"
 #include "engine/platform/ScriptedInput.h"
@@ -55,6 +56,8 @@ TEST_F(ScriptedInputTest, DamagedScriptsAreRefusedWithTheFileAndTheEvent) {
       {"[{\"tap\": [1, 2]}]", ": event 0: needs an integer \"frame\""},
       {"[{\"frame\": 1, \"tap\": [1]}]", ": event 0: \"tap\" needs [x, y]"},
       {"[{\"frame\": 1, \"key\": \"NoSuchKey\"}]", ": event 0: unknown key"},
+      {"[{\"frame\": 1, \"keyDown\": \"F13\"}]", ": event 0: unknown key"},
+      {"[{\"frame\": 1, \"end\": 1}]", ": event 0: \"end\" needs true or false"},
       {"[{\"frame\": 1}]", ": event 0: no tap, press, release, move, text, key, keyDown, keyUp or end"},
       // Frames that would overflow on the release one frame later, wrap, or never come.
       {"[{\"frame\": 1, \"text\": \"a\"}, {\"frame\": 9223372036854775807, \"tap\": [1, 2]}]",
@@ -88,6 +91,58 @@ TEST_F(ScriptedInputTest, TheLastFrameAndTheLargestFloatPositionsAreKept) {
   ASSERT_EQ(afterLast.pointerEvents.size(), 1u);
   EXPECT_EQ(afterLast.pointerEvents[0].kind, engine::PointerEvent::Kind::Release);
   EXPECT_EQ(first.keyEvents.size(), 1u);
+}
+
+// What a run recorded, written and read back, gives every frame the same input: pointer events
+// in their order at exact positions, held keys released when they were, typed text, the end.
+TEST_F(ScriptedInputTest, ARecordingReadsBackFrameForFrame) {
+  std::vector<engine::FrameInput> frames(4);
+  frames[0].pointerEvents = {{engine::PointerEvent::Kind::Press, {360.0f, 280.0f}},
+                             {engine::PointerEvent::Kind::Move, {359.80645751953125f, 0.1f}}};
+  frames[0].keyEvents = {{engine::KeyCode::LeftShift, true}, {engine::KeyCode::B, true}};
+  frames[0].text = "B";
+  frames[2].keyEvents = {{engine::KeyCode::B, false}, {engine::KeyCode::F11, true}, {engine::KeyCode::LeftShift, false}};
+  frames[2].pointerEvents = {{engine::PointerEvent::Kind::Release, {1e-7f, 3.4e38f}}};
+  frames[3].text = "ø7";
+  engine::ScriptedInput recording;
+  for (std::size_t i = 0; i < frames.size(); ++i) recording.Record(static_cast<std::int64_t>(i), frames[i]);
+  recording.EndAt(4);
+  std::string error;
+  ASSERT_TRUE(recording.WriteJsonFile(m_file.string(), error)) << error;
+  auto replay = engine::ScriptedInput::FromJsonFile(m_file.string(), error);
+  ASSERT_TRUE(replay) << error;
+  EXPECT_EQ(replay->EndFrame(), std::optional<std::int64_t>(4));
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    engine::FrameInput got;
+    replay->Fill(static_cast<std::int64_t>(i), got);
+    ASSERT_EQ(got.pointerEvents.size(), frames[i].pointerEvents.size());
+    for (std::size_t e = 0; e < got.pointerEvents.size(); ++e) {
+      EXPECT_EQ(got.pointerEvents[e].kind, frames[i].pointerEvents[e].kind);
+      EXPECT_EQ(got.pointerEvents[e].position, frames[i].pointerEvents[e].position);
+    }
+    ASSERT_EQ(got.keyEvents.size(), frames[i].keyEvents.size());
+    for (std::size_t e = 0; e < got.keyEvents.size(); ++e) {
+      EXPECT_EQ(got.keyEvents[e].key, frames[i].keyEvents[e].key);
+      EXPECT_EQ(got.keyEvents[e].pressed, frames[i].keyEvents[e].pressed);
+    }
+    EXPECT_EQ(got.text, frames[i].text);
+  }
+}
+
+TEST_F(ScriptedInputTest, AWriteThatFailsSaysSoAndLeavesNothingBehind) {
+  // A folder stands where the script should go, with a file in it that must survive.
+  const fs::path folder = m_file.string() + ".d";
+  fs::create_directories(folder);
+  std::ofstream(folder / "kept.txt") << "kept";
+  engine::ScriptedInput recording;
+  recording.Tap(3, {5, 6});
+  std::string error;
+  EXPECT_FALSE(recording.WriteJsonFile(folder.string(), error));
+  EXPECT_EQ(error, folder.string() + ": cannot write the input script");
+  EXPECT_TRUE(fs::exists(folder / "kept.txt"));
+  EXPECT_FALSE(fs::exists(folder.string() + ".part")) << "the half-way file is removed";
+  fs::remove_all(folder);
 }
 
 }  // namespace
