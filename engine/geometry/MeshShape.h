@@ -20,7 +20,7 @@ struct MeshShape {
   std::int32_t m_segments = 16;
 
   bool IsEmpty() const { return m_shape.empty(); }
-  // nullptr when empty or for an unknown shape name.
+  // nullptr when empty or for an unknown shape name. Equal shapes get the same mesh while one is in use.
   std::shared_ptr<const Mesh> Build() const;
   void Describe(FieldVisitor& v);
 };
