@@ -34,6 +34,7 @@ void Camera::Describe(FieldVisitor& v) {
   v("m_nearClipPlane", m_nearClipPlane);
   v("m_farClipPlane", m_farClipPlane);
   v("m_skyColor", m_skyColor);
+  v("m_skyZenithColor", m_skyZenithColor);
 }
 
 }  // namespace engine

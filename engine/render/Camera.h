@@ -17,8 +17,13 @@ class Camera : public Component {
   void SetNearClipPlane(float distance) { m_nearClipPlane = distance; }
   float GetFarClipPlane() const { return m_farClipPlane; }
   void SetFarClipPlane(float distance) { m_farClipPlane = distance; }
+  // The sky at the horizon, which is also the fog's colour.
   Color GetSkyColor() const { return m_skyColor; }
   void SetSkyColor(Color color) { m_skyColor = color; }
+  // The sky straight up; the sky fades to it from the horizon. With an alpha of 0 (the default)
+  // the sky is the one horizon colour.
+  Color GetSkyZenithColor() const { return m_skyZenithColor; }
+  void SetSkyZenithColor(Color color) { m_skyZenithColor = color; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -29,6 +34,7 @@ class Camera : public Component {
   float m_nearClipPlane = 0.3f;
   float m_farClipPlane = 1000.0f;
   Color m_skyColor{0.49f, 0.71f, 0.92f, 1.0f};
+  Color m_skyZenithColor{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace engine

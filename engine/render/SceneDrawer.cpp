@@ -71,6 +71,32 @@ void main() {
 }
 )";
 
+// The sky behind everything: one triangle over the screen whose pixels take the elevation of
+// their view ray, horizon colour at and below the horizon, zenith colour straight up.
+constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec2 a_corner;
+uniform mat4 u_inverseViewProjection;
+out vec3 v_ray;
+void main() {
+  vec4 near = u_inverseViewProjection * vec4(a_corner, -1.0, 1.0);
+  vec4 far = u_inverseViewProjection * vec4(a_corner, 1.0, 1.0);
+  v_ray = far.xyz / far.w - near.xyz / near.w;
+  gl_Position = vec4(a_corner, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+precision mediump float;
+in vec3 v_ray;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+layout(location = 0) out vec4 o_color;
+void main() {
+  float up = max(normalize(v_ray).y, 0.0);
+  o_color = vec4(mix(u_horizon, u_zenith, sqrt(up)), 1.0);
+}
+)";
+
 constexpr int kLabelPixels = 64;       // atlas size of place labels; they are scaled in the world
 constexpr float kCapHeightPerEm = 0.73f;  // DejaVu Sans capital height per em
 constexpr int kForgetAfterFrames = 120;  // records of objects not seen for this long are dropped
@@ -118,11 +144,24 @@ glm::mat4 ViewMatrix(const glm::vec3& eye, const glm::vec3& right, const glm::ve
 
 }  // namespace
 
-SceneDrawer::SceneDrawer(GlyphAtlasSet& glyphs) : m_glyphs(glyphs), m_program("meshes", kVertex, kFragment) {
+SceneDrawer::SceneDrawer(GlyphAtlasSet& glyphs)
+    : m_glyphs(glyphs), m_program("meshes", kVertex, kFragment), m_skyProgram("sky", kSkyVertex, kSkyFragment) {
   glGenBuffers(1, &m_instanceBuffer);
+  // One triangle that covers the whole screen.
+  const float corners[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
+  glGenVertexArrays(1, &m_skyVao);
+  glGenBuffers(1, &m_skyVbo);
+  glBindVertexArray(m_skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m_skyVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
 }
 
 SceneDrawer::~SceneDrawer() {
+  glDeleteBuffers(1, &m_skyVbo);
+  glDeleteVertexArrays(1, &m_skyVao);
   glDeleteBuffers(1, &m_instanceBuffer);
   for (auto& [key, mesh] : m_meshes) {
     glDeleteBuffers(1, &mesh.vbo);
@@ -251,6 +290,7 @@ void SceneDrawer::Draw(const DrawLists& lists, const ParticleSystem& particles, 
                                                 farPlane);
   m_viewProjection = projection * ViewMatrix(m_cameraPosition, m_cameraRight, m_cameraUp, m_cameraForward);
   m_fogColor = sky;
+  if (camera->GetSkyZenithColor().a > 0.0f) DrawSky(sky, camera->GetSkyZenithColor(), stats);
   // The scene's light, if it has one, over the defaults.
   m_frameLighting = m_lighting;
   if (m_light) {
@@ -290,6 +330,22 @@ void SceneDrawer::Draw(const DrawLists& lists, const ParticleSystem& particles, 
   m_billboards.End();
   stats.drawCalls += m_billboards.DrawCalls();
   Forget();
+}
+
+void SceneDrawer::DrawSky(const Color& horizon, const Color& zenith, RenderStats& stats) {
+  m_skyProgram.Use();
+  const glm::mat4 inverse = glm::inverse(m_viewProjection);
+  glUniformMatrix4fv(m_skyProgram.Uniform("u_inverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3f(m_skyProgram.Uniform("u_horizon"), horizon.r, horizon.g, horizon.b);
+  glUniform3f(m_skyProgram.Uniform("u_zenith"), zenith.r, zenith.g, zenith.b);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(m_skyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  ++stats.drawCalls;
 }
 
 void SceneDrawer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, const Color& sky,

@@ -99,12 +99,16 @@ class SceneDrawer {
   glm::mat4 ModelMatrix(const MeshRenderer& renderer, float interpolation);
   void DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, const Color& sky, float fogStart,
                   float fogEnd, RenderStats& stats);
+  void DrawSky(const Color& horizon, const Color& zenith, RenderStats& stats);
   void DrawLabels(const DrawLists& lists, RenderStats& stats);
   void DrawParticles(const ParticleSystem& particles, RenderStats& stats);
   void Forget();
 
   GlyphAtlasSet& m_glyphs;
   GlProgram m_program;
+  GlProgram m_skyProgram;
+  unsigned int m_skyVao = 0;
+  unsigned int m_skyVbo = 0;
   BillboardBatch m_billboards;
   SceneLighting m_lighting;       // the defaults
   SceneLighting m_frameLighting;  // this frame's: the scene's light over the defaults

@@ -155,6 +155,32 @@ TEST_F(SceneDrawingTest, DistanceFogFadesFarMeshesToTheSky) {
   EXPECT_LT(farPixel.r, 150);
 }
 
+// With a zenith colour the sky fades from the horizon colour (at and below the horizon) to the
+// zenith colour straight up, by the elevation of each pixel's view ray; the fog keeps the
+// horizon colour, so far meshes melt into the horizon.
+TEST_F(SceneDrawingTest, TheSkyFadesFromTheHorizonToTheZenithByElevation) {
+  const engine::Color zenith{0.0f, 0.0f, 0.2f, 1.0f};
+  m_cameraComponent->SetSkyZenithColor(zenith);
+  engine::Texture frame = DrawFrame();
+  auto expectColour = [](const Rgba& p, float r, float g, float b, const char* where) {
+    EXPECT_NEAR(p.r, r * 255.0f, 3.0f) << where;
+    EXPECT_NEAR(p.g, g * 255.0f, 3.0f) << where;
+    EXPECT_NEAR(p.b, b * 255.0f, 3.0f) << where;
+  };
+  expectColour(PixelAt(frame, 360, 10), kSky.r, kSky.g, kSky.b, "below the horizon");
+  expectColour(PixelAt(frame, 360, Height() / 2 - 2), kSky.r, kSky.g, kSky.b, "at the horizon");
+  // The top edge looks 30 degrees up: sqrt(sin 30) of the way to the zenith colour, a little
+  // more toward the corners.
+  const float t = std::sqrt(0.5f);
+  expectColour(PixelAt(frame, 360, Height() - 1), kSky.r + (zenith.r - kSky.r) * t, kSky.g + (zenith.g - kSky.g) * t,
+               kSky.b + (zenith.b - kSky.b) * t, "top edge");
+
+  // Looking 60 degrees up puts the zenith at the top edge.
+  m_camera->GetTransform().SetEulerAngles({-60.0f, 0.0f, 0.0f});
+  frame = DrawFrame();
+  expectColour(PixelAt(frame, 360, Height() - 1), zenith.r, zenith.g, zenith.b, "straight up");
+}
+
 // A scene's directional light sets which faces are lit, the ambient colour of the others and
 // the fog's range.
 TEST_F(SceneDrawingTest, TheScenesDirectionalLightLightsAndFogs) {
