@@ -1,5 +1,6 @@
 #include "engine/animation/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation/AnimationSystem.h"
@@ -146,6 +147,7 @@ void Animator::Evaluate(float deltaTime) {
       m_stateTime = m_nextTime;
       m_next = -1;
     }
+    ApplyPose();
     return;  // no transition interrupts a running one
   }
   const float before = m_stateTime / length;
@@ -158,6 +160,34 @@ void Animator::Evaluate(float deltaTime) {
       break;
     }
   }
+  ApplyPose();
+}
+
+std::array<float, AnimatorController::kChannelCount> Animator::Sample(int state, float time) const {
+  std::array<float, AnimatorController::kChannelCount> values = m_restPose;
+  const AnimatorController::State& s = m_prepared->m_states[state];
+  const float at = s.m_loop ? time - s.m_length * std::floor(time / s.m_length) : std::clamp(time, 0.0f, s.m_length);
+  for (const auto& curve : s.m_curves) values[curve.channel] = curve.m_curve.Evaluate(at);
+  return values;
+}
+
+void Animator::ApplyPose() {
+  if (!m_prepared->HasCurves()) return;
+  Transform& transform = GetTransform();
+  if (!m_hasRestPose) {
+    const glm::vec3 position = transform.LocalPosition();
+    const glm::vec3 euler = transform.LocalEulerAngles();
+    m_restPose = {position.x, position.y, position.z, euler.x, euler.y, euler.z};
+    m_hasRestPose = true;
+  }
+  std::array<float, AnimatorController::kChannelCount> pose = Sample(m_state, m_stateTime);
+  if (m_next >= 0) {
+    const float weight = m_transitionDuration > 0.0f ? std::clamp(m_transitionElapsed / m_transitionDuration, 0.0f, 1.0f) : 1.0f;
+    const auto next = Sample(m_next, m_nextTime);
+    for (int i = 0; i < AnimatorController::kChannelCount; ++i) pose[i] += (next[i] - pose[i]) * weight;
+  }
+  transform.SetLocalPosition({pose[0], pose[1], pose[2]});
+  transform.SetLocalEulerAngles({pose[3], pose[4], pose[5]});
 }
 
 void Animator::Awake() { Prepare(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,9 @@ class Animator : public Component {
   int Parameter(std::string_view name, AnimatorController::ParameterType type, const char* what) const;
   bool CanFire(const AnimatorController::Transition& transition, float before, float after) const;
   void Fire(const AnimatorController::Transition& transition);
+  // The channels of `state` at `time` seconds, each from the rest pose where the state has no curve.
+  std::array<float, AnimatorController::kChannelCount> Sample(int state, float time) const;
+  void ApplyPose();
 
   AssetRef<AnimatorController> m_controller;
   float m_speed = 1.0f;
@@ -69,6 +73,8 @@ class Animator : public Component {
   float m_nextTime = 0.0f;
   float m_transitionElapsed = 0.0f;
   float m_transitionDuration = 0.0f;
+  bool m_hasRestPose = false;
+  std::array<float, AnimatorController::kChannelCount> m_restPose{};  // local position, then Euler angles
 };
 
 }  // namespace engine

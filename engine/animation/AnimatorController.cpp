@@ -1,5 +1,7 @@
 #include "engine/animation/AnimatorController.h"
 
+#include <algorithm>
+#include <array>
 #include <set>
 
 #include "engine/core/Utf8.h"
@@ -7,10 +9,21 @@
 
 namespace engine {
 
+namespace {
+constexpr std::array<std::string_view, AnimatorController::kChannelCount> kChannelNames{
+    "localPosition.x", "localPosition.y", "localPosition.z", "localEulerAngles.x", "localEulerAngles.y", "localEulerAngles.z"};
+}  // namespace
+
+void AnimatorController::PropertyCurve::Describe(FieldVisitor& v) {
+  v("m_property", m_property);
+  v("m_curve", m_curve);
+}
+
 void AnimatorController::State::Describe(FieldVisitor& v) {
   v("m_name", m_name);
   v("m_length", m_length);
   v("m_loop", m_loop);
+  v("m_curves", m_curves);
 }
 
 void AnimatorController::Parameter::Describe(FieldVisitor& v) {
@@ -68,6 +81,22 @@ bool AnimatorController::Compile(const std::string& file, std::string& error) {
     if (state.m_name.empty() || state.m_name == kAnyState) return fail(where, "a state needs a name other than AnyState");
     if (!names.insert(state.m_name).second) return fail(where, "duplicate state name");
     if (!(state.m_length > 0.0f)) return fail(where, "m_length must be above 0 seconds");
+  }
+  m_hasCurves = false;
+  for (std::size_t i = 0; i < m_states.size(); ++i) {
+    std::array<bool, kChannelCount> seen{};
+    for (PropertyCurve& curve : m_states[i].m_curves) {
+      const std::string where = "state " + std::to_string(i) + " (\"" + m_states[i].m_name + "\") curve \"" +
+                                curve.m_property + "\"";
+      const auto found = std::find(kChannelNames.begin(), kChannelNames.end(), curve.m_property);
+      if (found == kChannelNames.end())
+        return fail(where, "m_property must be localPosition.x|y|z or localEulerAngles.x|y|z");
+      curve.channel = static_cast<int>(found - kChannelNames.begin());
+      if (seen[curve.channel]) return fail(where, "the state has two curves for this property");
+      seen[curve.channel] = true;
+      if (curve.m_curve.Length() == 0) return fail(where, "a curve needs at least one key");
+      m_hasCurves = true;
+    }
   }
   names.clear();
   for (std::size_t i = 0; i < m_parameters.size(); ++i) {

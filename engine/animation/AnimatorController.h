@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/AnimationCurve.h"
 #include "engine/assets/DataAsset.h"
 
 namespace engine {
@@ -20,16 +21,32 @@ namespace engine {
 // trigger can only be asked to be set). The exit time is in state lengths (normalised time), the
 // duration in seconds. A transition needs a condition or an exit time. Errors fail the load with a
 // line naming the file and the entry.
+//
+// A state may move its animator's object: "m_curves": [{"m_property": "localPosition.y",
+// "m_curve": {"m_keys": [...]}}, ...] over the state's seconds (wrapped when it loops, held at
+// its end when not). Properties are "localPosition.x|y|z" and "localEulerAngles.x|y|z" (degrees);
+// one a state leaves out sits at the object's pose from before the animator first played.
 class AnimatorController : public DataAsset {
  public:
   static constexpr std::string_view kAnyState = "AnyState";
 
   enum class ParameterType : std::uint8_t { Trigger, Bool };
 
+  // The local transform channels a state can drive.
+  enum class Channel : std::uint8_t { PositionX, PositionY, PositionZ, EulerX, EulerY, EulerZ };
+  static constexpr int kChannelCount = 6;
+
+  struct PropertyCurve {
+    std::string m_property;
+    AnimationCurve m_curve;
+    int channel = -1;  // resolved from m_property
+    void Describe(FieldVisitor& v);
+  };
   struct State {
     std::string m_name;
     float m_length = 1.0f;  // seconds at speed 1
     bool m_loop = true;
+    std::vector<PropertyCurve> m_curves;
     void Describe(FieldVisitor& v);
   };
   struct Parameter {
@@ -70,6 +87,8 @@ class AnimatorController : public DataAsset {
   bool IsCompiled() const { return m_compiled; }
 
   int DefaultStateIndex() const { return m_defaultIndex; }
+  // Whether any state moves the object, so that animators without curves leave it alone.
+  bool HasCurves() const { return m_hasCurves; }
   int FindState(std::string_view name) const;
   int FindParameter(std::string_view name) const;
   // Indices into m_transitions: AnyState ones first, then the state's own, each in file order.
@@ -82,6 +101,7 @@ class AnimatorController : public DataAsset {
   std::vector<std::vector<int>> m_transitionOrder;
   int m_defaultIndex = 0;
   bool m_compiled = false;
+  bool m_hasCurves = false;
 };
 
 }  // namespace engine

@@ -178,6 +178,78 @@ TEST_F(AnimatorTest, AnAnimatorInATemplateLoadsItsControllerAndClonesStartFresh)
   EXPECT_TRUE(one->IsPlaying("Run"));
 }
 
+// A camera's moves in small: "Rise" lifts the object 2 units in a second and holds, "Swing" loops
+// a turn and leaves the height alone, "Still" has no curves.
+constexpr const char* kMoves = R"({
+  "m_defaultState": "Still",
+  "m_states": [
+    {"m_name": "Still", "m_length": 1.0},
+    {"m_name": "Rise", "m_length": 1.0, "m_loop": false, "m_curves": [
+      {"m_property": "localPosition.y", "m_curve": {"m_keys": [
+        {"time": 0, "value": 1, "inTangent": 2, "outTangent": 2}, {"time": 1, "value": 3, "inTangent": 2, "outTangent": 2}]}}]},
+    {"m_name": "Swing", "m_length": 1.0, "m_curves": [
+      {"m_property": "localEulerAngles.y", "m_curve": {"m_keys": [
+        {"time": 0, "value": 0, "inTangent": 40, "outTangent": 40}, {"time": 1, "value": 40, "inTangent": 40, "outTangent": 40}]}}]}
+  ],
+  "m_parameters": [{"m_name": "Rise", "m_type": "Trigger"}, {"m_name": "Swing", "m_type": "Trigger"}],
+  "m_transitions": [
+    {"m_from": "AnyState", "m_to": "Rise", "m_conditions": [{"m_parameter": "Rise"}]},
+    {"m_from": "AnyState", "m_to": "Swing", "m_conditions": [{"m_parameter": "Swing"}], "m_duration": 0.5}
+  ]
+})";
+
+class AnimatorMoveTest : public EngineTest {
+ protected:
+  AnimatorMoveTest() {
+    WriteFile("Animators/Moves.json", kMoves);
+    object = engine::GameObject::Create("Camera");
+    object->GetTransform().SetLocalPosition({0.5f, 1.0f, -4.0f});
+    object->GetTransform().SetLocalEulerAngles({12.0f, 0.0f, 0.0f});
+    animator = object->AddComponent<Animator>();
+    animator->SetController(engine::Resources::Load<AnimatorController>("Animators/Moves"));
+  }
+  glm::vec3 Position() const { return object->GetTransform().LocalPosition(); }
+  glm::vec3 Euler() const { return object->GetTransform().LocalEulerAngles(); }
+
+  engine::GameObject* object = nullptr;
+  Animator* animator = nullptr;
+};
+
+// A state's curves move the object over its seconds; what a state has no curve for stays at the
+// pose from before the animator played, and a state that does not loop holds its last key.
+TEST_F(AnimatorMoveTest, AStatesCurvesPoseTheObjectOverItsRestPose) {
+  ASSERT_TRUE(animator->GetController());
+  RunFrames(4, kFrame);
+  EXPECT_EQ(Position(), glm::vec3(0.5f, 1.0f, -4.0f)) << "a state without curves leaves the rest pose";
+  animator->SetTrigger("Rise");
+  RunFrames(1, kFrame);  // the transition fires; the new state starts at 0
+  RunFrames(10, kFrame);  // half a second in: the straight curve is half way
+  EXPECT_NEAR(Position().y, 2.0f, 1e-4f);
+  EXPECT_NEAR(Position().x, 0.5f, 1e-6f);
+  EXPECT_NEAR(Position().z, -4.0f, 1e-6f);
+  EXPECT_NEAR(Euler().x, 12.0f, 1e-3f) << "the rotation it has no curve for stays";
+  RunFrames(30, kFrame);
+  EXPECT_NEAR(Position().y, 3.0f, 1e-4f) << "held at the end, not wrapped";
+}
+
+// A cross-fade mixes the two states' poses by the fraction of the fade that has passed: the
+// height falls back toward the rest pose while the turn begins.
+TEST_F(AnimatorMoveTest, ACrossFadeBlendsTheTwoStatesPoses) {
+  animator->SetTrigger("Rise");
+  RunFrames(30, kFrame);
+  ASSERT_NEAR(Position().y, 3.0f, 1e-4f);
+  animator->SetTrigger("Swing");
+  RunFrames(1, kFrame);  // the fade begins
+  RunFrames(5, kFrame);  // 0.25 s of 0.5 s
+  EXPECT_NEAR(Position().y, 2.0f, 1e-3f) << "half way from the held 3 back to the rest height 1";
+  EXPECT_NEAR(Euler().y, 0.5f * 10.0f, 0.05f) << "half of the swing's 10 degrees at 0.25 s";
+  RunFrames(5, kFrame);
+  EXPECT_TRUE(animator->IsPlaying("Swing"));
+  EXPECT_NEAR(Position().y, 1.0f, 1e-4f);
+  RunFrames(20, kFrame);  // 1.5 s into the looping swing: wrapped to 0.5 s
+  EXPECT_NEAR(Euler().y, 20.0f, 0.05f);
+}
+
 struct BrokenCase {
   const char* name;
   const char* json;
@@ -213,6 +285,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"DuplicateState", R"({"m_states": [{"m_name": "A"}, {"m_name": "A"}]})", "duplicate state name"},
         BrokenCase{"BadParameterType", R"({"m_states": [{"m_name": "A"}], "m_parameters": [{"m_name": "P", "m_type": "Float"}]})",
                    "m_type must be"},
+        BrokenCase{"UnknownCurveProperty",
+                   R"({"m_states": [{"m_name": "A", "m_curves": [{"m_property": "localScale.x", "m_curve": {"m_keys": [{"time": 0, "value": 1}]}}]}]})",
+                   "state 0 (\"A\") curve \"localScale.x\": m_property must be"},
+        BrokenCase{"TwoCurvesForOneProperty",
+                   R"({"m_states": [{"m_name": "A", "m_curves": [
+                       {"m_property": "localPosition.x", "m_curve": {"m_keys": [{"time": 0, "value": 1}]}},
+                       {"m_property": "localPosition.x", "m_curve": {"m_keys": [{"time": 0, "value": 2}]}}]}]})",
+                   "two curves for this property"},
+        BrokenCase{"CurveWithoutKeys",
+                   R"({"m_states": [{"m_name": "A", "m_curves": [{"m_property": "localPosition.y", "m_curve": {"m_keys": []}}]}]})",
+                   "a curve needs at least one key"},
         BrokenCase{"ZeroLength", R"({"m_states": [{"m_name": "A", "m_length": 0}]})", "m_length must be above 0"},
         BrokenCase{"MistypedField", R"({"m_states": [{"m_nmae": "A"}]})", "m_states[0].m_nmae"},
         // A name from a damaged file cannot break the error line in two.
