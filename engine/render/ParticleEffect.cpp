@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "engine/random/RandomGenerator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
@@ -13,34 +15,45 @@ void ParticleEffect::OnEnable() {
   // A fresh stream: nothing of what was shown before it was disabled, or of a cloned original.
   m_particles.clear();
   m_pending = 0.0f;
+  m_burstPending = 0;
   ParticleSystem::Current().Add(*this);
 }
 
 void ParticleEffect::OnDisable() {
   ParticleSystem::Current().Remove(*this);
   m_particles.clear();
+  m_burstPending = 0;
 }
 
 void ParticleEffect::Advance(float deltaTime, RandomGenerator& spread) {
   const float lifetime = std::max(m_lifetime, 0.01f);
   for (Particle& p : m_particles) {
     p.age += deltaTime;
+    p.velocity.y -= m_gravity * deltaTime;
     p.position += p.velocity * deltaTime;
   }
   std::erase_if(m_particles, [&](const Particle& p) { return p.age >= lifetime; });
-  if (!m_emitting) return;
+  if (!m_emitting && m_burstPending == 0) return;
   const Transform& transform = GetTransform();
   const glm::vec3 origin = transform.Position();
   const glm::quat turn = transform.Rotation();
   const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
   const glm::vec3 right = turn * glm::vec3(1.0f, 0.0f, 0.0f);
   const glm::vec3 up = turn * glm::vec3(0.0f, 1.0f, 0.0f);
+  // A burst scatters over a cone around forward, each particle at its own speed.
+  for (; m_burstPending > 0 && m_particles.size() < kMaxParticles; --m_burstPending) {
+    const glm::vec3 jitter = (right * spread.NextFloatInclusive(-1.0f, 1.0f) + up * spread.NextFloatInclusive(-1.0f, 1.0f)) * m_spread;
+    const float pace = spread.NextFloatInclusive(0.4f, 1.0f);
+    m_particles.push_back(Particle{origin + jitter * m_size * 4.0f, glm::normalize(forward + jitter) * m_speed * pace, 0.0f});
+  }
+  m_burstPending = 0;
+  if (!m_emitting) return;
   m_pending += m_rate * deltaTime;
   while (m_pending >= 1.0f && m_particles.size() < kMaxParticles) {
     m_pending -= 1.0f;
     const float across = spread.NextFloatInclusive(-1.0f, 1.0f);
     const float along = spread.NextFloatInclusive(-1.0f, 1.0f);
-    const glm::vec3 jitter = (right * across + up * along) * 0.15f;
+    const glm::vec3 jitter = (right * across + up * along) * m_spread;
     m_particles.push_back(Particle{origin + jitter * m_size * 4.0f, (forward + jitter) * m_speed, 0.0f});
   }
   m_pending = std::min(m_pending, 1.0f);
@@ -53,6 +66,9 @@ void ParticleEffect::Describe(FieldVisitor& v) {
   v("m_speed", m_speed);
   v("m_size", m_size);
   v("m_color", m_color);
+  v("m_spread", m_spread);
+  v("m_gravity", m_gravity);
+  v("m_burstCount", m_burstCount);
 }
 
 }  // namespace engine

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/Resources.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
@@ -79,6 +84,41 @@ TEST_F(ParticleTest, ADisabledEffectLeavesTheSystemAndStartsAFreshStreamWhenEnab
   engine::GameObject::DestroyImmediate(&effect->GetGameObject());
   EXPECT_EQ(system.Effects().Count(), 0u);
   RunFrames(1);
+}
+
+// A burst: its particles are born together at the next advance, whether or not the stream
+// emits, scattered in a cone around forward; gravity bends them down; a burst asked for just
+// before the effect is disabled never shows.
+TEST_F(ParticleTest, ABurstIsBornAtTheNextAdvanceScatteredAroundForwardAndFalls) {
+  WriteFile("Prefab/Dust.json", R"({"name": "Dust", "transform": {"position": [0, 1, 0], "rotation": [-90, 0, 0]},
+    "components": [{"type": "ParticleEffect", "m_playOnAwake": false, "m_lifetime": 2, "m_speed": 4,
+                    "m_spread": 1, "m_gravity": 10, "m_burstCount": 25}]})");
+  auto dust = engine::Resources::Load<engine::ObjectTemplate>("Prefab/Dust");
+  ASSERT_TRUE(dust);
+  ParticleEffect* effect = engine::GameObject::Instantiate(dust->Root())->GetComponent<ParticleEffect>();
+  ASSERT_TRUE(effect);
+  ASSERT_FALSE(effect->IsEmitting());
+  effect->Burst();
+  EXPECT_TRUE(effect->Particles().empty()) << "nothing is born until the particles advance";
+  RunFrames(1);
+  ASSERT_EQ(effect->Particles().size(), 25u);
+  bool scattered = false;
+  for (const ParticleEffect::Particle& p : effect->Particles()) {
+    // Forward is up here: every particle rises at first, none faster than the speed.
+    EXPECT_GT(p.velocity.y, 0.0f);
+    EXPECT_LE(glm::length(p.velocity), effect->Speed() + 1e-4f);
+    scattered |= std::abs(p.velocity.x) > 0.5f;
+  }
+  EXPECT_TRUE(scattered) << "a spread of 1 scatters the burst sideways";
+  RunFrames(60);
+  ASSERT_EQ(effect->Particles().size(), 25u) << "one burst, no stream";
+  for (const ParticleEffect::Particle& p : effect->Particles()) EXPECT_LT(p.velocity.y, 0.0f) << "gravity turned it down";
+
+  effect->Burst();
+  effect->SetEnabled(false);
+  effect->SetEnabled(true);
+  RunFrames(1);
+  EXPECT_TRUE(effect->Particles().empty());
 }
 
 }  // namespace
