@@ -12,6 +12,7 @@ void ExpressBoxTrigger::Describe(engine::FieldVisitor& v) {
   v("m_intensity", m_intensity);
   v("m_radius", m_radius);
   v("m_speedData", m_speedData);
+  v("m_burstParticle", m_burstParticle);
 }
 
 void ExpressBoxTrigger::OnInit() {
@@ -22,6 +23,7 @@ void ExpressBoxTrigger::OnInit() {
 void ExpressBoxTrigger::OnCollisionEnterHandler(BaseCharacter& character, const engine::ControllerColliderHit& hit) {
   const glm::vec3 rider = character.GetTransform().Position();
   const glm::vec3 body = hit.controller ? hit.controller->GetTransform().Position() : rider;
+  bool thrown = false;
   for (const auto& part : m_rigidboys) {
     engine::Rigidbody* rigidbody = part.Get();
     if (!rigidbody) continue;
@@ -34,7 +36,9 @@ void ExpressBoxTrigger::OnCollisionEnterHandler(BaseCharacter& character, const 
     // off with a direction of NaN.
     away = length > 1e-5f ? away / length : glm::vec3(0.0f);
     rigidbody->SetVelocity(away * m_intensity);
+    thrown = true;
   }
+  if (engine::ParticleEffect* burst = m_burstParticle.Get(); burst && thrown) burst->Burst();
   BaseMount* mount = character.m_mount.Get();
   if (mount && mount->IsGrounded()) character.RangeSpeed(m_speedData);
 }

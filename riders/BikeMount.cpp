@@ -17,6 +17,7 @@ void BikeMount::Describe(engine::FieldVisitor& v) {
   v("m_controller", m_controller);
   v("m_aniamtor", m_aniamtor);
   v("m_ranking", m_ranking);
+  v("m_crashParticle", m_crashParticle);
 }
 
 void BikeMount::Move(const glm::vec3& motion) {
@@ -90,6 +91,7 @@ void BikeMount::ToRogdll() {
     for (engine::Collider* collider : model->GetComponentsInChildren<engine::Collider>()) collider->SetEnabled(true);
   }
   if (engine::Animator* animator = m_aniamtor.Get()) animator->SetEnabled(false);
+  if (engine::ParticleEffect* dust = m_crashParticle.Get()) dust->Burst();
 }
 
 void BikeMount::ToDefault() {

@@ -5,11 +5,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/TextLabel3D.h"
 #include "riders/BaseMount.h"
 
 // The bike: moves its character-controller body at most once per engine tick, drives the bike's
-// animator and its place label, and switches between animated and ragdoll.
+// animator and its place label, and switches between animated and ragdoll (with a burst of dust).
 class BikeMount : public BaseMount {
  public:
   void Move(const glm::vec3& motion) override;
@@ -38,6 +39,7 @@ class BikeMount : public BaseMount {
   engine::Ref<engine::CharacterController> m_controller;
   engine::Ref<engine::Animator> m_aniamtor;
   engine::Ref<engine::TextLabel3D> m_ranking;
+  engine::Ref<engine::ParticleEffect> m_crashParticle;  // bursts as the bike falls apart; optional
   // Engine tick (engine::Time::TickCount) of the last accepted move: each fixed step and each
   // frame's update may move the bike once, so two fixed steps in one frame both move it.
   std::int64_t lastFrameCount = -1;

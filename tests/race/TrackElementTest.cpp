@@ -9,6 +9,7 @@
 #include "engine/log/LogRecorder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -208,6 +209,9 @@ class ExpressBoxTest : public TrackElementTest {
     // The parts fly through the floor and the other parts rather than bounce off them.
     engine::Physics::IgnoreLayerCollision(Layer(LayerName::Enemy), Layer(LayerName::Ground));
     engine::Physics::IgnoreLayerCollision(Layer(LayerName::Enemy), Layer(LayerName::Enemy));
+    GameObject* burst = GameObject::Create("Burst", &box->GetTransform());
+    box->m_burstParticle = burst->AddComponent<engine::ParticleEffect>();
+    box->m_burstParticle->Stop();
     Register(*box);
   }
 
@@ -259,6 +263,7 @@ TEST_F(ExpressBoxTest, PartsWithinTheRadiusFlyOffSidewaysAndAGroundedRiderSpeeds
 
   const float beyondX = parts[1]->GetTransform().Position().x;
   Steps(5);
+  EXPECT_FALSE(box->m_burstParticle->Particles().empty()) << "the box bursts into particles as its parts fly";
   EXPECT_GT(parts[0]->GetTransform().Position().x, riderAtContact.x + 3 + 50) << "the real body flies off";
   EXPECT_NEAR(parts[1]->GetTransform().Position().x, beyondX, 1e-4f);
 }

@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/FrameInput.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
@@ -144,6 +145,9 @@ TEST_F(BikeMountTest, RagdollAndBackSwitchBodiesCollidersAnimatorAndBody) {
   for (auto* collider : colliders) EXPECT_TRUE(collider->IsEnabled());
   const float before = m_mount->GetModel()->Find("Frame")->GetTransform().Position().y;
   RunFrames(10, 0.02f);
+  const auto* dust = m_bike->GetTransform().Find("CrashDust")->GetGameObject().GetComponent<engine::ParticleEffect>();
+  ASSERT_NE(dust, nullptr);
+  EXPECT_FALSE(dust->Particles().empty()) << "the crash throws up dust";
   EXPECT_LT(m_mount->GetModel()->Find("Frame")->GetTransform().Position().y, before) << "the ragdoll falls";
 
   m_mount->ToDefault();
