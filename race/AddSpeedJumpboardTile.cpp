@@ -2,6 +2,7 @@
 
 #include "engine/serialize/FieldVisitor.h"
 #include "riders/BaseCharacter.h"
+#include "riders/RiderEvents.h"
 
 void AddSpeedJumpboardTile::Describe(engine::FieldVisitor& v) {
   v("m_addSpeedCollider", m_addSpeedCollider);
@@ -11,6 +12,12 @@ void AddSpeedJumpboardTile::Describe(engine::FieldVisitor& v) {
 }
 
 void AddSpeedJumpboardTile::OnTriggerEnterHandler(BaseCharacter& character, engine::Collider& other) {
-  if (m_jumpCollider == &other) character.Jump(m_addJumpSpeed);
-  if (m_addSpeedCollider == &other) character.RangeSpeed(m_speedData);
+  if (m_jumpCollider == &other) {
+    character.Jump(m_addJumpSpeed);
+    RiderEvents::Effect(character, RiderEffect::JumpBoard);
+  }
+  if (m_addSpeedCollider == &other) {
+    character.RangeSpeed(m_speedData);
+    RiderEvents::Effect(character, RiderEffect::SpeedBand);
+  }
 }

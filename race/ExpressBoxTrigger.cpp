@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/serialize/FieldVisitor.h"
 #include "riders/BaseCharacter.h"
+#include "riders/RiderEvents.h"
 
 void ExpressBoxTrigger::Describe(engine::FieldVisitor& v) {
   v("m_intensity", m_intensity);
@@ -39,6 +40,7 @@ void ExpressBoxTrigger::OnCollisionEnterHandler(BaseCharacter& character, const 
     thrown = true;
   }
   if (engine::ParticleEffect* burst = m_burstParticle.Get(); burst && thrown) burst->Burst();
+  RiderEvents::Effect(character, RiderEffect::ParcelBox);
   BaseMount* mount = character.m_mount.Get();
   if (mount && mount->IsGrounded()) character.RangeSpeed(m_speedData);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/serialize/FieldVisitor.h"
 #include "riders/BaseCharacter.h"
+#include "riders/RiderEvents.h"
 
 void JumpboardTile::Describe(engine::FieldVisitor& v) {
   v("m_addSpeedCollider", m_addSpeedCollider);
@@ -9,5 +10,7 @@ void JumpboardTile::Describe(engine::FieldVisitor& v) {
 }
 
 void JumpboardTile::OnTriggerEnterHandler(BaseCharacter& character, engine::Collider& other) {
-  if (m_addSpeedCollider == &other) character.Jump(m_addJumpSpeed);
+  if (m_addSpeedCollider != &other) return;
+  character.Jump(m_addJumpSpeed);
+  RiderEvents::Effect(character, RiderEffect::JumpBoard);
 }

@@ -15,6 +15,7 @@
 #include "race/LayerName.h"
 #include "riders/PlayerDefault.h"
 #include "riders/RiderMotion.h"
+#include "riders/RiderEvents.h"
 
 namespace {
 
@@ -205,12 +206,14 @@ void NpcDefault::OnRunUpdate() {
         RiderMotion::FillCrashPush(m_frontSpeed, theirs - position);
         other->RangeSpeed(m_frontSpeed);
         m_TriggeredCharacters.Set(*other, now);
+        if (value < 0.0f) RiderEvents::Crash(*this, *other);
         break;
       case Direction::Back:
         if (value < 0.0f) {
           RiderMotion::FillCrashPush(m_frontSpeed, position - theirs);
           RangeSpeed(m_frontSpeed);
           m_TriggeredCharacters.Set(*other, now);
+          RiderEvents::Crash(*other, *this);
         }
         break;
       case Direction::Left:
@@ -229,6 +232,7 @@ void NpcDefault::OnRunUpdate() {
         other->HackChangeSpeed();
         other->TryPlayAnimation(left ? BaseMount::AnimState::LeftHit : BaseMount::AnimState::RightHit);
         m_TriggeredCharacters.Set(*other, now);
+        RiderEvents::Attack(*this, *other, direction);
         break;
       }
       default: break;
@@ -240,6 +244,7 @@ void NpcDefault::Rollover(RolloverType rolloverType) {
   if (m_state != NpcState::Run) return;
   m_state = NpcState::Rollover;
   m_rolloverType = rolloverType;
+  RiderEvents::Fall(*this, rolloverType);
   StateEnter(NpcState::Rollover);
 }
 

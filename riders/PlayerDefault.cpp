@@ -19,6 +19,7 @@
 #include "riders/BikeMount.h"
 #include "riders/NpcDefault.h"
 #include "riders/RiderMotion.h"
+#include "riders/RiderEvents.h"
 
 namespace {
 
@@ -308,6 +309,7 @@ void PlayerDefault::OnRunUpdate() {
           RiderMotion::FillCrashPush(m_frontSpeed, theirs - position);
           npc->RangeSpeed(m_frontSpeed);
           m_TriggeredCharacters.Set(*npc, now);
+          RiderEvents::Crash(*this, *npc);
         }
         break;
       case Direction::Back:
@@ -315,6 +317,7 @@ void PlayerDefault::OnRunUpdate() {
           RiderMotion::FillCrashPush(m_frontSpeed, position - theirs);
           RangeSpeed(m_frontSpeed);
           m_TriggeredCharacters.Set(*npc, now);
+          RiderEvents::Crash(*npc, *this);
         }
         break;
       case Direction::Left:
@@ -330,6 +333,7 @@ void PlayerDefault::OnRunUpdate() {
         npc->TryPlayAnimation(left ? BaseMount::AnimState::LeftHit : BaseMount::AnimState::RightHit);
         npc->HackChangeSpeed();
         m_TriggeredCharacters.Set(*npc, now);
+        RiderEvents::Attack(*this, *npc, direction);
         break;
       }
       default: break;
@@ -343,6 +347,7 @@ void PlayerDefault::Rollover(RolloverType rolloverType) {
   if (m_state != PlayerState::Run) return;
   m_state = PlayerState::Rollover;
   m_rolloverType = rolloverType;
+  RiderEvents::Fall(*this, rolloverType);
   StateEnter(PlayerState::Rollover);
 }
 

@@ -38,6 +38,18 @@ float RaceReport::FinishGap() const {
   return any ? lead - last : 0.0f;
 }
 
+int RaceReport::StalledRiders(float seconds) const {
+  const std::size_t window = static_cast<std::size_t>(seconds / sampleSeconds + 0.5f);
+  const float finish = trackStartZ + trackLength;
+  int stalled = 0;
+  for (const Rider& rider : riders) {
+    if (rider.falls > 0 || window == 0 || rider.z.size() <= window) continue;
+    const float last = rider.z.back();
+    if (last < finish && std::fabs(last - rider.z[rider.z.size() - 1 - window]) < 0.01f) ++stalled;
+  }
+  return stalled;
+}
+
 std::string RaceReport::ToJson() const {
   engine::JsonWriter json;
   json.BeginObject();
@@ -60,6 +72,18 @@ std::string RaceReport::ToJson() const {
     json.Key("finalRanking").Value(rider.finalRanking);
     json.Key("z").BeginArray();
     for (float z : rider.z) json.Value(Rounded(z));
+    json.EndArray();
+    json.Key("events").BeginArray();
+    for (const Event& event : rider.events) {
+      json.BeginObject();
+      json.Key("t").Value(Rounded(event.t));
+      json.Key("event").Value(event.type);
+      json.Key("kind").Value(event.kind);
+      if (*event.side) json.Key("side").Value(event.side);
+      if (event.other >= 0 && event.other < static_cast<int>(riders.size()))
+        json.Key("rider").Value(riders[static_cast<std::size_t>(event.other)].name);
+      json.EndObject();
+    }
     json.EndArray();
     json.EndObject();
   }

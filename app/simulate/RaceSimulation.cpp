@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "app/simulate/RaceAutopilot.h"
+#include "app/simulate/RaceEventLog.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/platform/FrameInput.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 #include "framework/FrameworkExpand.h"
 #include "framework/GameApp.h"
 #include "game/GameRegistration.h"
@@ -32,17 +35,17 @@ std::string HexColour(const engine::Color& c) {
   return text;
 }
 
-// A rider the report follows, and the state seen last frame (falls are counted on entry).
+// A rider the report follows.
 struct Followed {
   engine::Ref<BaseCharacter> rider;
   bool player = false;
-  bool wasRollingOver = false;
 };
 
-bool RollingOver(const Followed& f) {
-  if (auto* player = dynamic_cast<BasePlayerCharacter*>(f.rider.Get())) return player->m_state == PlayerState::Rollover;
-  if (auto* npc = dynamic_cast<BaseNpcCharacter*>(f.rider.Get())) return npc->m_state == NpcState::Rollover;
-  return false;
+// Whether the rider's events hold a drop off the track's edge.
+bool Dropped(const RaceReport::Rider& rider) {
+  return std::any_of(rider.events.begin(), rider.events.end(), [](const RaceReport::Event& event) {
+    return std::string_view(event.type) == "fall" && std::string_view(event.kind) == "drop";
+  });
 }
 
 MapController* FindBuiltTrack() {
@@ -59,7 +62,7 @@ MapController* FindBuiltTrack() {
 std::vector<Followed> FieldOf(const RoleController& roles) {
   std::vector<Followed> riders;
   for (const auto& ref : roles.m_allCharacters)
-    if (BaseCharacter* rider = ref.Get()) riders.push_back({rider, dynamic_cast<BasePlayerCharacter*>(rider) != nullptr, false});
+    if (BaseCharacter* rider = ref.Get()) riders.push_back({rider, dynamic_cast<BasePlayerCharacter*>(rider) != nullptr});
   return riders;
 }
 
@@ -145,11 +148,13 @@ std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, st
   for (const Followed& f : riders)
     if (auto* npc = dynamic_cast<BaseNpcCharacter*>(f.rider.Get())) npcs.push_back(npc);
   autopilot.Survey(dynamic_cast<BasePlayerCharacter*>(riders.front().rider.Get()), npcs);
+  std::vector<const BaseCharacter*> followed;
+  for (const Followed& f : riders) followed.push_back(f.rider.Get());
+  RaceEventLog events(report, std::move(followed), engine::Time::GameTime());
 
   const int samplesEvery = static_cast<int>(kSampleSeconds / kFrameSeconds + 0.5f);
   const int maxFrames = static_cast<int>(options.maxRaceSeconds / kFrameSeconds);
   const int waitFrames = static_cast<int>(kResultWaitSeconds / kFrameSeconds);
-  bool playerDropped = false;
   int frame = 0, resultFrame = -1;
   auto sample = [&] {
     for (std::size_t i = 0; i < riders.size(); ++i)
@@ -161,12 +166,6 @@ std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, st
   sample();
   for (; frame < maxFrames; ++frame) {
     runFrame(resultFrame < 0);
-    for (std::size_t i = 0; i < riders.size(); ++i) {
-      const bool rolling = RollingOver(riders[i]);
-      if (rolling && !riders[i].wasRollingOver) ++report.riders[i].falls;
-      if (rolling && riders[i].player) playerDropped = true;
-      riders[i].wasRollingOver = rolling;
-    }
     if ((frame + 1) % samplesEvery == 0) sample();
     if (resultFrame < 0 && controller->GetState() != GameState::Run) {
       resultFrame = frame;
@@ -175,6 +174,7 @@ std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, st
         report.outcome = "win";
         report.reason = "the player crossed the finish line";
       } else {
+        const bool playerDropped = Dropped(report.riders.front());
         report.outcome = "fail";
         report.failCause = playerDropped ? "edge" : "hydrant";
         report.reason = playerDropped ? "the player fell off the track's edge" : "the player hit a fire hydrant";

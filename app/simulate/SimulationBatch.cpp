@@ -70,6 +70,7 @@ bool WriteWhole(const fs::path& path, const std::string& text) {
     outcome.playerPlace = report->Player() ? report->Player()->finalRanking : 0;
     outcome.finishGap = report->FinishGap();
     outcome.riders = static_cast<int>(report->riders.size());
+    outcome.stalled = report->StalledRiders();
     const std::string line = outcome.Line();
     // One short line fits the pipe's buffer, so the write completes before the batch reads.
     if (write(resultFd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) code = 3;
@@ -100,18 +101,18 @@ std::string SimulationBatch::RaceOutcome::Line() const {
   char gap[32];
   std::snprintf(gap, sizeof gap, "%.3f", finishGap);
   return std::to_string(index) + " " + outcome + " " + failCause + " " + std::to_string(playerPlace) + " " + gap + " " +
-         std::to_string(riders) + "\n";
+         std::to_string(riders) + " " + std::to_string(stalled) + "\n";
 }
 
 bool SimulationBatch::RaceOutcome::FromLine(const std::string& line, RaceOutcome& outcome) {
   std::istringstream in(line);
   return static_cast<bool>(in >> outcome.index >> outcome.outcome >> outcome.failCause >> outcome.playerPlace >>
-                           outcome.finishGap >> outcome.riders);
+                           outcome.finishGap >> outcome.riders >> outcome.stalled);
 }
 
 std::string SimulationBatch::Summary(const SimulateOptions& options, const std::vector<RaceOutcome>& reports, int jobs,
                                      double wallSeconds) {
-  int finished = 0, firsts = 0, fails = 0, drops = 0, unfinished = 0;
+  int finished = 0, firsts = 0, fails = 0, drops = 0, unfinished = 0, stalled = 0, stalledRaces = 0;
   std::map<int, int> positions;
   std::vector<double> gaps;
   for (const RaceOutcome& report : reports) {
@@ -125,6 +126,8 @@ std::string SimulationBatch::Summary(const SimulateOptions& options, const std::
       ++unfinished;
     }
     if (report.outcome != "unfinished" && report.riders > 1) gaps.push_back(report.finishGap);
+    stalled += report.stalled;
+    stalledRaces += report.stalled > 0 ? 1 : 0;
   }
   std::string text = "simulate: " + std::to_string(reports.size()) + " races at " + options.difficulty + ", seed " +
                      std::to_string(options.seed) + ", " + std::to_string(jobs) + " jobs, " + Fixed(wallSeconds, 2) +
@@ -144,6 +147,8 @@ std::string SimulationBatch::Summary(const SimulateOptions& options, const std::
   text += "median gap from leader to last rider at the result: " +
           (gaps.empty() ? std::string("none (no race with a result and two riders)") : Fixed(Median(gaps), 2) + " m") +
           "\n";
+  text += "stalled riders (no progress in their last 3 s, no fall, short of the finish): " + std::to_string(stalled) +
+          " in " + std::to_string(stalledRaces) + " races\n";
   return text;
 }
 

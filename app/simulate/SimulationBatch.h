@@ -22,6 +22,7 @@ class SimulationBatch {
     int playerPlace = 0;    // 0: not ranked
     double finishGap = 0.0;
     int riders = 0;
+    int stalled = 0;        // riders stopped for good for no known reason
     std::string Line() const;
     static bool FromLine(const std::string& line, RaceOutcome& outcome);
   };

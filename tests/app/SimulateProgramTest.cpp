@@ -1,10 +1,14 @@
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -81,6 +85,58 @@ TEST_F(SimulateProgramTest, OneSeededRaceEndsForAStatedReasonAndReplaysByteForBy
   }
   EXPECT_EQ(players, 1);
   EXPECT_EQ(json.at("ranking").size(), json.at("riders").size());
+  // This race once left two computer riders stopped dead at a hydrant for the rest of it.
+  EXPECT_THAT(first.out, HasSubstr("stalled riders (no progress in their last 3 s, no fall, short of the finish): 0"));
+}
+
+// Each rider's events: in time order within the race, every attack and crash in both riders'
+// lists at the same moment, falls as counted, and a contact that lasts several steps once.
+TEST_F(SimulateProgramTest, TheReportListsEachRidersEventsOnceAndFromBothSides) {
+  const Output run = Run("--seed 7 --races 1", m_dir);
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  const auto json = nlohmann::json::parse(Read(m_dir / "race-0000.json"));
+  const auto& riders = json.at("riders");
+  ASSERT_FALSE(riders.empty());
+  const float end = json.at("result").at("seconds").get<float>() + 1.0f;
+  using Pairing = std::tuple<std::string, std::string, std::string, float>;  // what, rider, other, t
+  std::multiset<Pairing> pairings;
+  std::set<std::string> kinds;
+  for (const auto& rider : riders) {
+    const std::string name = rider.at("name");
+    SCOPED_TRACE(name);
+    float previous = 0.0f;
+    std::map<std::string, float> lastEffect;
+    int falls = 0;
+    for (const auto& event : rider.at("events")) {
+      const float t = event.at("t");
+      EXPECT_GE(t, previous) << event;
+      EXPECT_LE(t, end) << event;
+      previous = t;
+      const std::string what = event.at("event").get<std::string>() + " " + event.at("kind").get<std::string>();
+      kinds.insert(what);
+      if (event.at("event") == "effect") {
+        if (lastEffect.count(what)) {
+          EXPECT_GT(t - lastEffect[what], 0.25f) << "one contact, one event: " << event;
+        }
+        lastEffect[what] = t;
+      } else if (event.at("event") == "fall") {
+        ++falls;
+      } else {
+        ASSERT_TRUE(event.contains("rider")) << event;
+        pairings.emplace(what, name, event.at("rider"), t);
+      }
+    }
+    EXPECT_EQ(falls, rider.at("falls").get<int>());
+  }
+  // Seen from the other rider: given <-> received, into <-> fromBehind, the names swapped.
+  const std::map<std::string, std::string> mirror{{"attack given", "attack received"},
+                                                  {"attack received", "attack given"},
+                                                  {"crash into", "crash fromBehind"},
+                                                  {"crash fromBehind", "crash into"}};
+  for (const auto& [what, self, other, t] : pairings)
+    EXPECT_EQ(pairings.count({mirror.at(what), other, self, t}), 1u) << what << " " << self << " " << other << " " << t;
+  EXPECT_TRUE(kinds.count("effect speedBand") && kinds.count("effect jumpBoard") && kinds.count("crash into"))
+      << "a whole race meets speed bands, jump boards and other riders";
 }
 
 TEST_F(SimulateProgramTest, ReportsDoNotDependOnTheNumberOfJobs) {

@@ -26,6 +26,7 @@
 #include "race/TileDefault.h"
 #include "tests/framework/FrameworkTest.h"
 #include "tests/race/RaceTestControllers.h"
+#include "tests/support/RiderEventJournal.h"
 #include "tests/support/RiderStandIn.h"
 
 namespace {
@@ -95,6 +96,8 @@ class TrackElementTest : public FrameworkTest {
 
   void Steps(int count) { RunFrames(count, kStep); }
 
+  // What the elements report to the race's listeners.
+  RiderEventJournal events;
   GameController* controller = nullptr;
   MapController* map = nullptr;
 };
@@ -115,6 +118,7 @@ TEST_F(TrackElementTest, AJumpBoardLaunchesEveryRiderFromItsLaunchVolumeOnly) {
   EXPECT_THAT(npc->journal, IsEmpty());
   Steps(30);  // through the launch volume
   for (auto* journal : {&player->journal, &npc->journal}) EXPECT_THAT(*journal, ElementsAre("Jump 7"));
+  EXPECT_THAT(events.lines, ::testing::UnorderedElementsAre("Player jumpBoard", "Npc jumpBoard"));
   Steps(30);
   // 7 units per second up reach 7^2 / (2 g) = 2.5 above the board.
   EXPECT_GT(player->highest, 2.0f) << "the launch lifts the bike off the ground";
@@ -145,6 +149,7 @@ TEST_F(TrackElementTest, AJumpBoardWithASpeedStripJumpsFirstThenSpeedsUp) {
   EXPECT_THAT(right->journal, ElementsAre("Jump 4", "RangeSpeed 2.5 for 1.5"));
   Steps(80);  // past the strip and the side volume
   EXPECT_THAT(left->journal, ElementsAre("Jump 5", "RangeSpeed 2.5 for 1.5"));
+  EXPECT_THAT(events.lines, ElementsAre("Left jumpBoard", "Right jumpBoard", "Right speedBand", "Left speedBand"));
   ASSERT_EQ(left->effects.size(), 1u);
   EXPECT_EQ(left->effects[0].m_Direction, boost.m_Direction) << "the rider gets the designer's record as it is";
   EXPECT_FLOAT_EQ(left->effects[0].m_curve.Evaluate(0.5f), 0.5f);
@@ -156,6 +161,7 @@ TEST_F(TrackElementTest, SpeedBandsAndManholeCoversGiveTheirEffectForEveryVolume
   struct Case {
     const char* name;
     std::function<BaseElement&(const SpeedData&)> make;
+    const char* reported;
   };
   const Case cases[] = {
       {"speed band",
@@ -163,13 +169,15 @@ TEST_F(TrackElementTest, SpeedBandsAndManholeCoversGiveTheirEffectForEveryVolume
          auto& band = MakePiece<AccelerateBandTrigger>("Band");
          band.m_speedData = data;
          return band;
-       }},
+       },
+       "speedBand"},
       {"manhole cover",
        [this](const SpeedData& data) -> BaseElement& {
          auto& cover = MakePiece<ManholeCoverTrigger>("Cover");
          cover.m_speedData = data;
          return cover;
-       }},
+       },
+       "manholeCover"},
   };
   float lane = -12.0f;
   for (const Case& c : cases) {
@@ -186,6 +194,10 @@ TEST_F(TrackElementTest, SpeedBandsAndManholeCoversGiveTheirEffectForEveryVolume
     Steps(80);
     for (auto* journal : {&player->journal, &npc->journal})
       EXPECT_THAT(*journal, ElementsAre("RangeSpeed -4 for 1.5", "RangeSpeed -4 for 1.5"));
+    const std::string reported = c.reported;
+    EXPECT_THAT(events.lines, ::testing::UnorderedElementsAre("Player " + reported, "Player " + reported,
+                                                              "Npc " + reported, "Npc " + reported));
+    events.lines.clear();
     lane += 14.0f;
   }
 }
@@ -250,6 +262,8 @@ TEST_F(ExpressBoxTest, PartsWithinTheRadiusFlyOffSidewaysAndAGroundedRiderSpeeds
   EXPECT_TRUE(groundedAtContact);
   ASSERT_FALSE(rider->journal.empty());
   EXPECT_EQ(rider->journal[0], "RangeSpeed 2.5 for 1.5");
+  ASSERT_FALSE(events.lines.empty());
+  EXPECT_EQ(events.lines[0], "Rider parcelBox");
 
   const glm::vec3 thrown = parts[0]->GetVelocity();
   EXPECT_NEAR(thrown.x, 600.0f, 1e-3f) << "set to 600 away from the rider, not added to its old velocity";
@@ -279,6 +293,7 @@ TEST_F(ExpressBoxTest, ARiderInTheAirThrowsThePartsButGetsNoSpeed) {
   EXPECT_FALSE(groundedAtContact);
   EXPECT_GT(riderAtContact.y, 0.5f);
   EXPECT_THAT(rider->journal, IsEmpty());
+  EXPECT_THAT(events.lines, ::testing::Contains("Rider parcelBox")) << "a burst in the air is reported too";
   EXPECT_NEAR(parts[0]->GetVelocity().x, 600.0f, 1e-3f);
 }
 
@@ -304,6 +319,11 @@ TEST_F(TrackElementTest, AFireHydrantEndsThePlayersRaceAtOnceButNotAComputerRide
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "gameController.state = GameState.Fail"), 1)
       << "one result however many contacts";
   EXPECT_THAT(player->journal, IsEmpty()) << "no fall, no state change: the race just ends";
+  // Every contact is reported, the computer rider's too: a listener sees what the element met.
+  EXPECT_EQ(std::count(events.lines.begin(), events.lines.end(), "Npc hydrant"),
+            std::count(npc->contacts.begin(), npc->contacts.end(), "NpcHydrant"));
+  EXPECT_EQ(std::count(events.lines.begin(), events.lines.end(), "Player hydrant"),
+            std::count(player->contacts.begin(), player->contacts.end(), "PlayerHydrant"));
 }
 
 TEST_F(TrackElementTest, TheFinishWinsThePlayersRaceAndLetsComputerRidersRideOn) {

@@ -17,6 +17,7 @@
 #include "riders/NpcDefault.h"
 #include "riders/PlayerDefault.h"
 #include "tests/riders/RiderTestSupport.h"
+#include "tests/support/RiderEventJournal.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ class RiderContactTest : public RiderTest {
 
   PlayerDefault* player = nullptr;
   std::vector<NpcDefault*> npcs;
+  RiderEventJournal events;  // what the riders report to the race's listeners
 };
 
 TEST_F(RiderContactTest, ContactsAreRecordedThroughTheTriggerCapsulesAndForgottenWhenTheyEnd) {
@@ -109,6 +111,7 @@ TEST_F(RiderContactTest, ThePlayerShovesARiderAheadOncePerContact) {
   Place(*ahead, player->GetTransform().Position() + glm::vec3(0, 0, 0.85f));
   Frames(2);
   EXPECT_TRUE(IsCrashPush(ahead->AdditiveSpeedData()));
+  EXPECT_THAT(events.lines, ElementsAre("crash player ahead", "crash player ahead")) << "one per contact";
 }
 
 TEST_F(RiderContactTest, AComputerRiderShovesTheRiderAheadOnEveryFrameOfTheContact) {
@@ -126,6 +129,7 @@ TEST_F(RiderContactTest, AComputerRiderShovesTheRiderAheadOnEveryFrameOfTheConta
     Frame();
     EXPECT_TRUE(IsCrashPush(ahead->AdditiveSpeedData())) << "shoved again";
   }
+  EXPECT_THAT(events.lines, ElementsAre("crash behind ahead")) << "reported once for the contact";
 }
 
 TEST_F(RiderContactTest, ARiderBehindShovesThePlayerForwardOnce) {
@@ -186,6 +190,7 @@ TEST_F(SideAttackTest, SteeringAwayDoesNotAttackSteeringIntoTheRiderDoesOncePerF
   }
   ASSERT_TRUE(Attacked()) << "attacked at once";
   EXPECT_LE(frame, 2);
+  EXPECT_THAT(events.lines, ElementsAre("attack player side left"));
   const double attackedAt = engine::Time::GameTime();
   EXPECT_FLOAT_EQ(side->AdditiveSpeedData().m_Direction.x, -1.0f) << "pushed to its left";
   EXPECT_FLOAT_EQ(side->AdditiveSpeedData().m_time, player->AttackDeltaSpeedDuration);
@@ -259,6 +264,7 @@ TEST_F(RiderContactTest, AComputerRiderOverTheEdgeFallsToMinusThreeAndStopsWitho
   for (int i = 0; i < 100 && npc->m_state == NpcState::Run; ++i) Frame();
   ASSERT_EQ(npc->m_state, NpcState::Rollover);
   EXPECT_EQ(npc->GetRolloverType(), RolloverType::Drop);
+  EXPECT_THAT(events.lines, ElementsAre("fall npc drop"));
   Frames(150);
   const glm::vec3 stopped = npc->GetTransform().Position();
   EXPECT_LT(stopped.y, -3.0f);
