@@ -222,4 +222,45 @@ TEST_F(ResultScreensTest, TheScreensCarryARaceFromLoginToTheNextMatch) {
   }
 }
 
+// The race ends and, before its result screen is due, a restart comes through a result screen's
+// tap-to-play: the pending result routine of the old race must not close the new race's HUD
+// nor open its screen over the new race, frame after frame through match screen and countdown.
+TEST_F(ResultScreensTest, APendingResultOfTheOldRaceNeverOpensOverTheNewOne) {
+  MakeField(6);
+  auto opened = [](ViewName name) { return FrameworkExpand::IsOpened(GameApp::UI(), name); };
+  auto frame = [&] {
+    RunFrame(1.0f / 60.0f);
+    App()->OnUpdate();
+  };
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won, its screen due 2 s later" : "failed, its screen due 1 s later");
+    controller->OnReset();
+    OpenView(ViewName::MatchViewModule);
+    for (int i = 0; i < 121 + 181; ++i) frame();  // the match screen, then the HUD's countdown
+    ASSERT_EQ(controller->GetState(), GameState::Run);
+    ASSERT_TRUE(opened(ViewName::LevelViewModule));
+    if (won) controller->OnWin(WinType::Default);
+    else controller->OnFail(FailType::Default);
+    for (int i = 0; i < 30; ++i) frame();  // half a second: the result still pending
+    ASSERT_FALSE(opened(ViewName::WinViewModule) || opened(ViewName::FailViewModule));
+    // A result screen standing from before, tapped: restart, match screen.
+    OpenView(ViewName::FailViewModule);
+    TapToPlay(fail)->Click();
+    ASSERT_TRUE(opened(ViewName::MatchViewModule));
+    EXPECT_EQ(controller->GetState(), GameState::Idle);
+    bool hudOpened = false;
+    for (int i = 0; i < 121 + 150; ++i) {  // past the old result's due time, into the new countdown
+      frame();
+      SCOPED_TRACE("frame " + std::to_string(i));
+      ASSERT_FALSE(opened(ViewName::WinViewModule));
+      ASSERT_FALSE(opened(ViewName::FailViewModule));
+      ASSERT_FALSE(hudOpened && !opened(ViewName::LevelViewModule)) << "the HUD was closed under the new race";
+      hudOpened = opened(ViewName::LevelViewModule);
+    }
+    EXPECT_TRUE(hudOpened);
+    EXPECT_EQ(controller->GetState(), GameState::Idle) << "the new countdown still runs";
+    FrameworkExpand::CloseView(GameApp::UI(), ViewName::LevelViewModule);
+  }
+}
+
 }  // namespace
