@@ -16,7 +16,7 @@
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/Text.h"
 #include "game/GameRegistration.h"
-#include "tests/render/OffscreenWindow.h"
+#include "tests/render/BootSceneWindow.h"
 
 namespace {
 
@@ -27,57 +27,7 @@ using ::testing::HasSubstr;
 // The curtain halves' colour in the loading screen's template.
 bool CurtainColoured(const Rgba& p) { return std::abs(p.r - 20) <= 2 && std::abs(p.g - 23) <= 2 && std::abs(p.b - 33) <= 2; }
 
-// The real boot scene in an offscreen window, with the player preferences in a fresh folder.
-class BootScreensTest : public OffscreenWindow {
- protected:
-  void SetUp() override {
-    m_prefsDir = std::filesystem::temp_directory_path() /
-                 ("bikerace-render-prefs-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(m_prefsDir);
-    std::filesystem::create_directories(m_prefsDir);
-    engine::PlayerPrefs::SetStorageDirectory(m_prefsDir.string());
-    engine::PlayerPrefs::DeleteAll();
-    OffscreenWindow::SetUp();
-    RegisterGame();
-    ASSERT_NE(engine::SceneLoader::Current().LoadScene("Boot"), nullptr);
-  }
-  void TearDown() override {
-    OffscreenWindow::TearDown();
-    std::filesystem::remove_all(m_prefsDir);
-  }
-
-  GameObject* FindObject(const std::string& name) {
-    GameObject* found = nullptr;
-    auto search = [&](engine::Scene& scene) {
-      for (GameObject* root : scene.GetRootGameObjects())
-        root->ForEachInTree([&](GameObject& object) {
-          if (!found && object.GetName() == name) found = &object;
-        });
-    };
-    search(m_engine.GetWorld().DontDestroyOnLoadScene());
-    for (engine::Scene* scene : m_engine.GetWorld().LoadedScenes()) search(*scene);
-    return found;
-  }
-  // Frames until the login screen is up and the curtain is gone (the race scene loads meanwhile).
-  void RunUntilLogin() {
-    for (int i = 0; i < 600; ++i) {
-      GameObject* login = FindObject("LoginUI");
-      GameObject* curtain = FindObject("LoadingUI");
-      if (login && login->ActiveInHierarchy() && curtain && !curtain->ActiveInHierarchy()) return;
-      RunFrames(1);
-    }
-    FAIL() << "the login screen never opened";
-  }
-  glm::vec2 CentreOf(const std::string& name) {
-    GameObject* object = FindObject(name);
-    EXPECT_NE(object, nullptr) << name;
-    if (!object) return {};
-    return object->GetComponent<engine::RectWidget>()->ScreenRect(Width(), Height()).Center();
-  }
-
-  std::filesystem::path m_prefsDir;
-};
+using BootScreensTest = BootSceneWindow;
 
 // The curtain covers the whole screen from the first frame, while the race scene loads, and is
 // gone once it has opened.
