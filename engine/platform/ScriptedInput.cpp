@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -57,6 +58,13 @@ void ScriptedInput::AddKey(std::int64_t frame, KeyCode key, bool pressed) { m_fr
 void ScriptedInput::AddText(std::int64_t frame, const std::string& utf8) { m_frames[frame].text += utf8; }
 
 void ScriptedInput::Fill(std::int64_t frameNumber, FrameInput& frame) const {
+  // The last setting at or before this frame.
+  if (auto time = m_frameTimes.upper_bound(frameNumber); time != m_frameTimes.begin())
+    frame.deltaSeconds = std::prev(time)->second;
+  if (auto screen = m_screens.upper_bound(frameNumber); screen != m_screens.begin()) {
+    frame.screenWidth = std::prev(screen)->second.width;
+    frame.screenHeight = std::prev(screen)->second.height;
+  }
   auto it = m_frames.find(frameNumber);
   if (it == m_frames.end()) return;
   frame.pointerEvents.insert(frame.pointerEvents.end(), it->second.pointer.begin(), it->second.pointer.end());
@@ -65,6 +73,11 @@ void ScriptedInput::Fill(std::int64_t frameNumber, FrameInput& frame) const {
 }
 
 void ScriptedInput::Record(std::int64_t frameNumber, const FrameInput& frame) {
+  if (m_frameTimes.empty() || std::prev(m_frameTimes.end())->second != frame.deltaSeconds)
+    SetFrameTime(frameNumber, frame.deltaSeconds);
+  if (m_screens.empty() || std::prev(m_screens.end())->second.width != frame.screenWidth ||
+      std::prev(m_screens.end())->second.height != frame.screenHeight)
+    SetScreenSize(frameNumber, frame.screenWidth, frame.screenHeight);
   for (const PointerEvent& event : frame.pointerEvents) AddPointer(frameNumber, event);
   for (const KeyEvent& key : frame.keyEvents) AddKey(frameNumber, key.key, key.pressed);
   if (!frame.text.empty()) AddText(frameNumber, frame.text);
@@ -75,7 +88,19 @@ std::string ScriptedInput::ToJson() const {
   auto entry = [](std::int64_t frame, const char* kind, nlohmann::json value) {
     return nlohmann::json{{"frame", frame}, {kind, std::move(value)}};
   };
+  // Settings first in their frame, so the events of that frame already see them.
+  std::map<std::int64_t, std::vector<nlohmann::json>> settings;
+  for (const auto& [frame, seconds] : m_frameTimes) settings[frame].push_back(entry(frame, "frameTime", seconds));
+  for (const auto& [frame, size] : m_screens)
+    settings[frame].push_back(entry(frame, "screen", nlohmann::json::array({size.width, size.height})));
+  auto settingsUpTo = [&](std::int64_t last) {
+    while (!settings.empty() && settings.begin()->first <= last) {
+      for (auto& setting : settings.begin()->second) script.push_back(std::move(setting));
+      settings.erase(settings.begin());
+    }
+  };
   for (const auto& [frame, events] : m_frames) {
+    settingsUpTo(frame);
     for (const PointerEvent& event : events.pointer) {
       const char* kind = event.kind == PointerEvent::Kind::Press     ? "press"
                          : event.kind == PointerEvent::Kind::Release ? "release"
@@ -88,6 +113,7 @@ std::string ScriptedInput::ToJson() const {
         script.push_back(entry(frame, key.pressed ? "keyDown" : "keyUp", name));
     if (!events.text.empty()) script.push_back(entry(frame, "text", events.text));
   }
+  settingsUpTo(kLastFrame);
   if (m_end) script.push_back(entry(*m_end, "end", true));
   // One event per line: a recording stays readable and diffs well.
   std::string text = "[\n";
@@ -211,6 +237,26 @@ std::optional<ScriptedInput> ScriptedInput::FromJsonFile(const std::string& path
       }
       input.AddKey(frame, *key, std::string(kind) == "keyDown");
     }
+    if (entry.contains("frameTime")) {
+      known = true;
+      const auto& seconds = entry["frameTime"];
+      // As long as a headless frame may last, or nothing (a window's frame can take no time).
+      if (!seconds.is_number() || !(seconds.get<double>() >= 0.0 && seconds.get<double>() <= 1.0)) {
+        error = where + ": \"frameTime\" needs seconds from 0 to 1";
+        return std::nullopt;
+      }
+      input.SetFrameTime(frame, seconds.get<float>());
+    }
+    if (entry.contains("screen")) {
+      known = true;
+      const auto& size = entry["screen"];
+      auto side = [](const nlohmann::json& v) { return v.is_number_integer() && v.get<std::int64_t>() >= 1 && v.get<std::int64_t>() <= 16384; };
+      if (!size.is_array() || size.size() != 2 || !side(size[0]) || !side(size[1])) {
+        error = where + ": \"screen\" needs [width, height], each from 1 to 16384";
+        return std::nullopt;
+      }
+      input.SetScreenSize(frame, size[0].get<int>(), size[1].get<int>());
+    }
     if (entry.contains("end")) {
       known = true;
       if (!entry["end"].is_boolean()) {
@@ -220,7 +266,7 @@ std::optional<ScriptedInput> ScriptedInput::FromJsonFile(const std::string& path
       if (entry["end"].get<bool>() && (!input.m_end || frame < *input.m_end)) input.m_end = frame;
     }
     if (!known) {
-      error = where + ": no tap, press, release, move, text, key, keyDown, keyUp or end";
+      error = where + ": no tap, press, release, move, text, key, keyDown, keyUp, frameTime, screen or end";
       return std::nullopt;
     }
   }

@@ -25,21 +25,29 @@ class ScriptedInput {
   void AddKey(std::int64_t frame, KeyCode key, bool pressed);
   void AddText(std::int64_t frame, const std::string& utf8);
 
-  // Appends what `frame` carries (pointer events, keys, text) as the events of `frameNumber`.
+  // From `frame` on, frames last `seconds` / the screen has that size (a window's run replayed
+  // headless keeps its own frame times and size).
+  void SetFrameTime(std::int64_t frame, float seconds) { m_frameTimes[frame] = seconds; }
+  void SetScreenSize(std::int64_t frame, int width, int height) { m_screens[frame] = {width, height}; }
+
+  // Appends what `frame` carries (pointer events, keys, text) as the events of `frameNumber`,
+  // and its frame time and screen size where they changed.
   void Record(std::int64_t frameNumber, const FrameInput& frame);
   // The run stops before frame `frame`: a recording replays to where it ended.
   void EndAt(std::int64_t frame) { m_end = frame; }
   std::optional<std::int64_t> EndFrame() const { return m_end; }
 
-  // Adds this frame's scripted events to `frame`.
+  // Adds this frame's scripted events to `frame`; sets its time and screen size where the script
+  // gives them for this frame or an earlier one.
   void Fill(std::int64_t frameNumber, FrameInput& frame) const;
   bool Empty() const { return m_frames.empty(); }
 
   // Reads a JSON script: [{"frame": 10, "tap": [x, y]}, {"frame": 12, "text": "Bob"},
   // {"frame": 13, "key": "Backspace"}, {"frame": 20, "press": [x, y]}, {"frame": 30, "release": [x, y]},
   // {"frame": 25, "move": [x, y]}, {"frame": 40, "keyDown": "a"}, {"frame": 41, "keyUp": "a"},
-  // {"frame": 900, "end": true}]. "key" presses and releases a frame later; "end" stops the run
-  // before that frame. Frames run from 0 to kLastFrame, positions within float range.
+  // {"frame": 0, "frameTime": 0.0167}, {"frame": 0, "screen": [720, 1280]}, {"frame": 900, "end": true}].
+  // "key" presses and releases a frame later; "frameTime" and "screen" hold from their frame on;
+  // "end" stops the run before that frame. Frames run from 0 to kLastFrame, positions within float range.
   // nullopt and `error` (file and event) on a damaged file.
   static std::optional<ScriptedInput> FromJsonFile(const std::string& path, std::string& error);
   // The script as FromJsonFile reads it: every event in its frame's order, positions exact.
@@ -54,7 +62,13 @@ class ScriptedInput {
     std::vector<KeyEvent> keys;
     std::string text;
   };
+  struct Size {
+    int width = 0;
+    int height = 0;
+  };
   std::map<std::int64_t, FrameEvents> m_frames;
+  std::map<std::int64_t, float> m_frameTimes;
+  std::map<std::int64_t, Size> m_screens;
   std::optional<std::int64_t> m_end;
 };
 

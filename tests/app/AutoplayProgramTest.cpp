@@ -100,10 +100,11 @@ TEST_F(AutoplayProgramTest, TwoRacesPlayThroughEveryScreenInOrder) {
 }
 
 // A recording of an autoplayed race, replayed with the same seed, gives the same result and
-// the same race frame by frame; with another seed the same input rides another race.
+// the same race frame by frame, its own frame times and screen size kept; with another seed the
+// same input rides another race.
 TEST_F(AutoplayProgramTest, ARecordedRaceReplaysExactly) {
-  const Output played = Run("--autoplay --races 1 --seed 9 --log-level warning --record-input " + Path("race.json") +
-                            " --record-digest " + Path("played.txt"));
+  const Output played = Run("--autoplay --races 1 --seed 9 --frame-time 0.025 --window 540x960 --log-level warning "
+                            "--record-input " + Path("race.json") + " --record-digest " + Path("played.txt"));
   ASSERT_EQ(played.exitCode, 0) << played.log;
   const Output replayed = Run("--seed 9 --log-level warning --input-script " + Path("race.json") + " --record-digest " +
                               Path("replayed.txt"));
@@ -111,12 +112,14 @@ TEST_F(AutoplayProgramTest, ARecordedRaceReplaysExactly) {
   ASSERT_TRUE(std::regex_match(Lines(played.out).at(0), kResultLine)) << played.out;
   EXPECT_EQ(replayed.out, played.out) << "place, time, screen and leaders";
   const auto frames = Lines(Read(Path("played.txt")));
-  EXPECT_GT(frames.size(), 2000u) << "boot, screens and a whole race";
+  EXPECT_GT(frames.size(), 1500u) << "boot, screens and a whole race";
   EXPECT_EQ(Lines(Read(Path("replayed.txt"))), frames) << "positions, rotations and places of every rider, every frame";
 
   const std::string script = Read(Path("race.json"));
   EXPECT_THAT(script, HasSubstr("\"press\"")) << "the taps and the steering were recorded";
   EXPECT_THAT(script, HasSubstr("\"end\":true"));
+  EXPECT_THAT(script, HasSubstr("{\"frame\":0,\"frameTime\":0.02500000037252903}"));
+  EXPECT_THAT(script, HasSubstr("{\"frame\":0,\"screen\":[540,960]}"));
   const Output other = Run("--seed 10 --log-level warning --input-script " + Path("race.json") + " --record-digest " +
                            Path("other.txt"));
   EXPECT_NE(Lines(Read(Path("other.txt"))), frames);

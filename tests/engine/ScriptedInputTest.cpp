@@ -58,7 +58,11 @@ TEST_F(ScriptedInputTest, DamagedScriptsAreRefusedWithTheFileAndTheEvent) {
       {"[{\"frame\": 1, \"key\": \"NoSuchKey\"}]", ": event 0: unknown key"},
       {"[{\"frame\": 1, \"keyDown\": \"F13\"}]", ": event 0: unknown key"},
       {"[{\"frame\": 1, \"end\": 1}]", ": event 0: \"end\" needs true or false"},
-      {"[{\"frame\": 1}]", ": event 0: no tap, press, release, move, text, key, keyDown, keyUp or end"},
+      {"[{\"frame\": 1, \"frameTime\": -0.1}]", ": event 0: \"frameTime\" needs seconds from 0 to 1"},
+      {"[{\"frame\": 1, \"frameTime\": \"fast\"}]", ": event 0: \"frameTime\" needs seconds from 0 to 1"},
+      {"[{\"frame\": 1, \"screen\": [0, 100]}]", ": event 0: \"screen\" needs [width, height], each from 1 to 16384"},
+      {"[{\"frame\": 1, \"screen\": [720.5, 1280]}]", ": event 0: \"screen\" needs [width, height]"},
+      {"[{\"frame\": 1}]", ": event 0: no tap, press, release, move, text, key, keyDown, keyUp, frameTime, screen or end"},
       // Frames that would overflow on the release one frame later, wrap, or never come.
       {"[{\"frame\": 1, \"text\": \"a\"}, {\"frame\": 9223372036854775807, \"tap\": [1, 2]}]",
        ": event 1: \"frame\" must be from 0 to 1000000000"},
@@ -94,7 +98,8 @@ TEST_F(ScriptedInputTest, TheLastFrameAndTheLargestFloatPositionsAreKept) {
 }
 
 // What a run recorded, written and read back, gives every frame the same input: pointer events
-// in their order at exact positions, held keys released when they were, typed text, the end.
+// in their order at exact positions, held keys released when they were, typed text, the frame's
+// time and the screen's size, the end.
 TEST_F(ScriptedInputTest, ARecordingReadsBackFrameForFrame) {
   std::vector<engine::FrameInput> frames(4);
   frames[0].pointerEvents = {{engine::PointerEvent::Kind::Press, {360.0f, 280.0f}},
@@ -104,6 +109,12 @@ TEST_F(ScriptedInputTest, ARecordingReadsBackFrameForFrame) {
   frames[2].keyEvents = {{engine::KeyCode::B, false}, {engine::KeyCode::F11, true}, {engine::KeyCode::LeftShift, false}};
   frames[2].pointerEvents = {{engine::PointerEvent::Kind::Release, {1e-7f, 3.4e38f}}};
   frames[3].text = "ø7";
+  // A window's frames: times that vary, a resize.
+  frames[1].deltaSeconds = 0.0213f;
+  frames[2].deltaSeconds = 0.0213f;
+  frames[3].deltaSeconds = 0.0f;
+  frames[2].screenWidth = frames[3].screenWidth = 1280;
+  frames[2].screenHeight = frames[3].screenHeight = 720;
   engine::ScriptedInput recording;
   for (std::size_t i = 0; i < frames.size(); ++i) recording.Record(static_cast<std::int64_t>(i), frames[i]);
   recording.EndAt(4);
@@ -127,6 +138,9 @@ TEST_F(ScriptedInputTest, ARecordingReadsBackFrameForFrame) {
       EXPECT_EQ(got.keyEvents[e].pressed, frames[i].keyEvents[e].pressed);
     }
     EXPECT_EQ(got.text, frames[i].text);
+    EXPECT_EQ(got.deltaSeconds, frames[i].deltaSeconds);
+    EXPECT_EQ(got.screenWidth, frames[i].screenWidth);
+    EXPECT_EQ(got.screenHeight, frames[i].screenHeight);
   }
 }
 
