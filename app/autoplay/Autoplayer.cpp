@@ -12,6 +12,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectWidget.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
 #include "framework/FrameworkExpand.h"
 #include "framework/GameApp.h"
@@ -85,6 +86,18 @@ bool Autoplayer::PressTapToPlay(ViewName screen, engine::FrameInput& frame) {
   return true;
 }
 
+void Autoplayer::WatchCountdown() {
+  const UIPool* pool = GameApp::UI()->Pool();
+  const engine::GameObject* hud = pool ? pool->m_levelUI.Get() : nullptr;
+  const engine::GameObject* time = hud ? hud->Find("GameStartButton/Time") : nullptr;
+  const auto* text = time && time->ActiveInHierarchy() ? time->GetComponent<engine::Text>() : nullptr;
+  if (!text) return;
+  // The digits in the order they showed: "3 2 1 0".
+  const std::string& shown = text->GetText();
+  if (m_countdown.empty() || m_countdown.substr(m_countdown.rfind(' ') + 1) != shown)
+    m_countdown += (m_countdown.empty() ? "" : " ") + shown;
+}
+
 void Autoplayer::StartRiding() {
   RoleController* roles = GameController::TheController()->GetRoleController();
   BasePlayerCharacter* player = roles ? roles->m_player.Get() : nullptr;
@@ -113,6 +126,7 @@ void Autoplayer::Fill(engine::FrameInput& frame) {
     case Phase::ReleaseTap:
       frame.pointerEvents.push_back({engine::PointerEvent::Kind::Release, m_tapAt});
       m_sawMatch = m_sawHud = false;
+      m_countdown.clear();
       Enter(Phase::WaitForStart);
       return;
     case Phase::WaitForStart:
@@ -120,9 +134,11 @@ void Autoplayer::Fill(engine::FrameInput& frame) {
       if (Opened(ViewName::LevelViewModule)) {
         if (!m_sawMatch) return Fail("the race HUD opened without the match screen before it");
         m_sawHud = true;
+        WatchCountdown();
       }
       if (running) {
-        if (!m_sawHud) return Fail("the race started without the HUD's countdown");
+        if (!m_sawHud || m_countdown.empty()) return Fail("the race started without the HUD's countdown");
+        engine::Log::Debug("autoplay: countdown " + m_countdown);
         return StartRiding();
       }
       if (waited > kScreenWaitSeconds) {

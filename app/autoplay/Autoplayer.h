@@ -38,6 +38,8 @@ class Autoplayer {
   void Enter(Phase phase);
   // Taps the open screen's "TapToPlay" once the pointer would hit it there; true when pressed.
   bool PressTapToPlay(ViewName screen, engine::FrameInput& frame);
+  // Notes each digit the HUD's countdown shows.
+  void WatchCountdown();
   void StartRiding();
   void Fail(std::string why);
 
@@ -49,6 +51,7 @@ class Autoplayer {
   engine::Ref<engine::Button> m_tapped;
   bool m_sawMatch = false;
   bool m_sawHud = false;
+  std::string m_countdown;  // the countdown's digits as they showed, "3 2 1 0"
   int m_race = 0;                         // the race being played, from 0
   std::optional<double> m_resultSeenAt;   // unscaled seconds when the result screen was first seen
   std::unique_ptr<RaceAutopilot> m_autopilot;

@@ -59,10 +59,11 @@ class AutoplayProgramTest : public ::testing::Test {
 const std::regex kResultLine(
     R"re(race (\d+): place [1-8] of 8, \d+\.\d\d s, (win screen "(Win|Fail)"|fail screen), leaders [^,]+, [^,]+, [^,]+)re");
 
-// Boot, curtain, login tap, match screen, countdown, race, result screen, its tap, the restart
-// and the next race: the log in the order the game's flow gives it, one result line per race.
+// Boot, curtain, login tap, match screen, the countdown's digits, race, result screen, its tap,
+// the restart and the next race: the log in the order the game's flow gives it, one result line
+// per race.
 TEST_F(AutoplayProgramTest, TwoRacesPlayThroughEveryScreenInOrder) {
-  const ProgramRun run = Run("--autoplay --races 2 --seed 2 --log-level info");
+  const ProgramRun run = Run("--autoplay --races 2 --seed 2 --log-level debug");
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   const auto lines = Lines(run.output);
   ASSERT_EQ(lines.size(), 2u) << run.output;
@@ -76,6 +77,7 @@ TEST_F(AutoplayProgramTest, TwoRacesPlayThroughEveryScreenInOrder) {
       "Loading curtain: open",
       "OnClickTapToPlayButton",
       "gameController.state = GameState.Run",
+      "autoplay: countdown 3 2 1 0",
       firstWon ? "FinishedTrigger--OnTriggerEnterHandler->" : "gameController.state = GameState.Fail",
       firstWon ? "gameController.state = GameState.Win" : "race 1, result screen open",
       "race 1, result screen open",
