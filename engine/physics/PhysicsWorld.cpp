@@ -192,6 +192,9 @@ struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object == self || !((1u << (object->getUserIndex2() & 31)) & layerMask)) return false;
+    // A loose body that moved into the shape is the rigid-body step's to push out; stepping the
+    // shape out of it instead would let a light part carry a walking body along.
+    if (BodyOf(object) && !object->isStaticOrKinematicObject()) return false;
     return IsSolidTarget(object) && OwnerOf(object) != selfObject;
   }
   btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,

@@ -6,6 +6,7 @@
 
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "tests/physics/PhysicsTestScene.h"
 
 namespace {
@@ -337,6 +338,24 @@ TEST_F(CharacterControllerTest, ABodyThatOnlySettlesRestsASkinWidthAboveTheFloor
     EXPECT_TRUE(engine::Physics::Raycast(rider.GetTransform().Position(), glm::vec3(0, -1, 0), 0.1f,
                                          engine::Physics::kDefaultRaycastLayers, below));
   }
+}
+
+// A light loose part that ends up overlapping a body (a parcel thrown alongside a rider) is the
+// rigid-body step's to push out: stepping the body out of it instead lets the part shove the body
+// sideways, step after step, for as long as it keeps pace with it.
+TEST_F(CharacterControllerTest, ALooseBodyKeepingPaceAgainstItsSideDoesNotShoveIt) {
+  MakeFloor();
+  TestRider& rider = MakeRider("Rider", glm::vec3(0, kSkin, 0));
+  Step(5);
+  engine::BoxCollider& parcel = MakeBox("Parcel", glm::vec3(0.7f, 0.9f, 0.0f), glm::vec3(0.5f));
+  auto* body = parcel.GetGameObject().AddComponent<engine::Rigidbody>();
+  body->SetMass(0.6f);
+  body->SetUseGravity(false);
+  body->SetVelocity(glm::vec3(0, 0, 6));
+  rider.velocity = glm::vec3(0, 0, 6);
+  Step(50);
+  EXPECT_NEAR(rider.GetTransform().Position().x, 0.0f, 1e-3f) << "rides on along its line";
+  EXPECT_NEAR(rider.GetTransform().Position().z, 6.0f, 1e-2f);
 }
 
 }  // namespace
