@@ -1,7 +1,9 @@
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/ProgramRun.h"
 
@@ -165,6 +168,63 @@ TEST_F(AutoplayProgramTest, AnIncompleteRunExitsWithAFailure) {
   EXPECT_EQ(unwritable.exitStatus, 1);
   EXPECT_THAT(unwritable.errors, HasSubstr(Path("folder") + ": cannot write the input script"));
   EXPECT_EQ(Lines(unwritable.output).size(), 1u) << "the race itself was played";
+}
+
+// The shipped level with a short street, for races of a few seconds.
+void WriteShortLevel(const fs::path& resources) {
+  std::ifstream in(fs::path(BIKERACE_SOURCE_DIR) / "resources" / "Levels" / "Level01.json");
+  nlohmann::json level = nlohmann::json::parse(in);
+  level["MaxMapItemCount"] = 2;
+  fs::create_directories(resources / "Levels");
+  std::ofstream(resources / "Levels" / "Level01.json") << level.dump(2);
+}
+
+// Sets an environment variable for the programs this test starts, and puts it back after.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnvironment() {
+    if (m_old) ::setenv(m_name, m_old->c_str(), 1);
+    else ::unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+// In a window (SDL's offscreen driver standing in for a display) the autoplayer plays as it does
+// headless, at the window's own frame times; the recording of that run, replayed headless with
+// the same seed, rides the same race frame by frame.
+TEST_F(AutoplayProgramTest, AWindowPlaysAlikeAndItsRecordingReplaysHeadless) {
+  WriteShortLevel(m_dir / "short");
+  const std::string common = "--seed 3 --log-level warning --resources " + Path("short");
+  ProgramRun windowed;
+  {
+    const ScopedEnvironment display("DISPLAY", ":99");
+    const ScopedEnvironment driver("SDL_VIDEODRIVER", "offscreen");
+    std::vector<std::string> words{"--prefs-dir", Path("window-prefs"), "--window", "72x128", "--autoplay",
+                                   "--record-input", Path("window.json"), "--record-digest", Path("window.txt")};
+    std::istringstream in(common);
+    for (std::string word; in >> word;) words.push_back(word);
+    windowed = ProgramRun::StartApart(words, m_dir);
+  }
+  ASSERT_EQ(windowed.exitStatus, 0) << windowed.errors;
+  ASSERT_EQ(Lines(windowed.output).size(), 1u) << windowed.output;
+  EXPECT_TRUE(std::regex_match(Lines(windowed.output)[0], kResultLine)) << windowed.output;
+  const std::string script = Read(Path("window.json"));
+  EXPECT_THAT(script, HasSubstr("{\"frame\":0,\"screen\":[72,128]}")) << "the window's own size";
+  int frameTimes = 0;
+  for (std::size_t at = script.find("frameTime"); at != std::string::npos; at = script.find("frameTime", at + 1)) ++frameTimes;
+  EXPECT_GT(frameTimes, 1) << "a window's frames last as long as they took, not a fixed time";
+
+  const ProgramRun replayed = Run(common + " --input-script " + Path("window.json") + " --record-digest " + Path("replay.txt"));
+  ASSERT_EQ(replayed.exitStatus, 0) << replayed.errors;
+  EXPECT_EQ(replayed.output, windowed.output);
+  EXPECT_EQ(Lines(Read(Path("replay.txt"))), Lines(Read(Path("window.txt"))));
 }
 
 }  // namespace
