@@ -435,14 +435,27 @@ void SceneDrawer::DrawLabels(const DrawLists& lists, RenderStats& stats) {
     atlas.LayOut(label.GetText(), 0.5f, m_layout);
     const glm::vec2 size = m_layout.size * unitsPerPixel;
     if (!PointInView(planes, center, glm::length(size))) return;
-    // Centred on the object.
+    float fade = 1.0f;
+    if (const float nearFade = label.GetNearFade(); nearFade > 0.0f) {
+      const float depth = glm::dot(center - m_cameraPosition, m_cameraForward);
+      fade = std::clamp((depth - 0.5f * nearFade) / (0.5f * nearFade), 0.0f, 1.0f);
+      if (fade <= 0.0f) return;
+    }
+    // Centred on the object; the shadow first, so the text lies over it.
     const glm::vec2 topLeft(-0.5f * size.x, 0.5f * size.y);
     const unsigned int texture = atlas.Texture();
-    for (const GlyphAtlas::PlacedGlyph& glyph : m_layout.glyphs) {
-      const glm::vec2 min = topLeft + glyph.min * unitsPerPixel;
-      m_billboards.Add(texture, center, min, min + glyph.size * unitsPerPixel, glyph.uvMin, glyph.uvMax,
-                       label.GetColor());
+    auto addGlyphs = [&](glm::vec2 offset, Color color) {
+      color.a *= fade;
+      for (const GlyphAtlas::PlacedGlyph& glyph : m_layout.glyphs) {
+        const glm::vec2 min = topLeft + offset + glyph.min * unitsPerPixel;
+        m_billboards.Add(texture, center, min, min + glyph.size * unitsPerPixel, glyph.uvMin, glyph.uvMax, color);
+      }
+    };
+    if (label.GetShadowColor().a > 0.0f) {
+      const float shift = 0.07f * label.GetSize();
+      addGlyphs(glm::vec2(shift, -shift), label.GetShadowColor());
     }
+    addGlyphs(glm::vec2(0.0f), label.GetColor());
     ++stats.labelsDrawn;
   });
 }

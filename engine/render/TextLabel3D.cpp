@@ -12,6 +12,8 @@ void TextLabel3D::Describe(FieldVisitor& v) {
   v("m_text", m_text);
   v("m_color", m_color);
   v("m_size", m_size);
+  v("m_shadowColor", m_shadowColor);
+  v("m_nearFade", m_nearFade);
 }
 
 }  // namespace engine

@@ -269,6 +269,40 @@ TEST_F(SceneDrawingTest, LabelsFaceTheCameraFromAnySide) {
   }
 }
 
+// A label's shadow lies below and right of its text; a label with a near fade is whole beyond
+// its fade depth, fainter inside it and gone within half of it.
+TEST_F(SceneDrawingTest, LabelsCastTheirShadowAndFadeOutNearTheCamera) {
+  GameObject* label = GameObject::Create("Label");
+  auto* text = label->AddComponent<engine::TextLabel3D>();
+  text->SetText("2nd");
+  text->SetSize(1.0f);
+  text->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+  text->SetShadowColor({0.0f, 0.0f, 0.0f, 1.0f});
+  auto white = [](const Rgba& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  auto black = [](const Rgba& p) { return p.r < 30 && p.g < 30 && p.b < 30; };
+  const engine::UiRect screen{{0, 0}, {720, 1280}};
+  engine::Texture frame = DrawFrame();
+  const PixelCount ink = CountPixels(frame, screen, white);
+  const PixelCount shadow = CountPixels(frame, screen, black);
+  ASSERT_GT(ink.inside, 300);
+  ASSERT_GT(shadow.inside, 100) << "the shadow shows where the text does not cover it";
+  EXPECT_GT(shadow.centroid.x, ink.centroid.x);
+  EXPECT_LT(shadow.centroid.y, ink.centroid.y);
+
+  text->SetShadowColor({0.0f, 0.0f, 0.0f, 0.0f});
+  text->SetNearFade(kCameraDistance * 0.8f);  // the label stands beyond it
+  EXPECT_NEAR(CountPixels(DrawFrame(), screen, white).inside, ink.inside, ink.inside / 20);
+  text->SetNearFade(kCameraDistance * 1.5f);  // two thirds of the way in: a third as strong
+  frame = DrawFrame();
+  EXPECT_EQ(CountPixels(frame, screen, white).inside, 0) << "faded below white";
+  // A third of the way from the sky (51, 102, 204) to white.
+  const int faint = CountPixels(frame, screen, [](const Rgba& p) { return p.r > 100 && p.r < 140 && p.g > 135 && p.g < 172; }).inside;
+  EXPECT_GT(faint, ink.inside / 3);
+  text->SetNearFade(kCameraDistance * 2.5f);  // within half of it
+  DrawFrame();
+  EXPECT_EQ(Stats().labelsDrawn, 0);
+}
+
 // Particles appear while the effect emits and die out after it stops.
 TEST_F(SceneDrawingTest, ParticlesLiveWhileTheEffectEmits) {
   GameObject* wind = GameObject::Create("Wind");
