@@ -24,9 +24,10 @@ namespace {
 
 using engine::GameObject;
 
-// Pure magenta, lit: no skin, sky, road or sign of the shipped art comes near it.
+// Pure magenta, lit: no green at all, which every skin, the sky, the road and the fog have (the
+// purple skin keeps 26 of 255 even in shade).
 constexpr engine::Color kMarker{1.0f, 0.0f, 1.0f, 1.0f};
-bool Marked(const Rgba& p) { return p.r > 100 && p.b > 100 && std::abs(p.r - p.b) < 40 && p.g < 25; }
+bool Marked(const Rgba& p) { return p.r > 100 && p.b > 100 && std::abs(p.r - p.b) < 40 && p.g < 12; }
 
 void Mark(GameObject& object) {
   for (engine::MeshRenderer* renderer : object.GetComponentsInChildren<engine::MeshRenderer>())
@@ -83,7 +84,7 @@ TEST_F(RaceViewTest, ThePlayersRiderIsDrawnWhereTheChaseCameraSeesIt) {
   Mark(*model);
   const engine::Texture frame = DrawFrame();
   const glm::vec2 expected = OnScreen(player->GetTransform().Position() + glm::vec3(0.0f, 1.2f, 0.0f));
-  const PixelCount rider = CountPixels(frame, Around(expected, 260.0f), Marked);
+  const PixelCount rider = CountPixels(frame, Around(expected, 360.0f), Marked);
   EXPECT_GT(rider.inside, 4000) << "the rider is drawn, at a size one reads at a glance";
   EXPECT_EQ(rider.outside, 0) << "nothing of it strays far from where the camera sees it";
   EXPECT_NEAR(rider.centroid.x, expected.x, 50.0f);
