@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/log/LogRecorder.h"
 #include "engine/physics/BoxCollider.h"
@@ -349,6 +351,26 @@ TEST_F(TrackElementTest, TheFinishWinsThePlayersRaceAndLetsComputerRidersRideOn)
   EXPECT_THAT(log.Texts(), ElementsAre("FinishedTrigger--OnTriggerEnterHandler->", "FinishedTrigger--OnTriggerEnterHandler->",
                                        "gameController.state = GameState.Win"));
   EXPECT_THAT(player->journal, ElementsAre("StateEnter 3"));
+  EXPECT_EQ(player->m_state, PlayerState::Win);
+  EXPECT_EQ(controller->GetState(), GameState::Win);
+}
+
+// A jump board just before the finish can throw the player high over the road: the shipped
+// finish line must still catch it, at any height a jump reaches.
+TEST_F(TrackElementTest, TheShippedFinishLineCatchesAPlayerFlyingHighOverIt) {
+  ASSERT_NE(map, nullptr);
+  auto line = engine::Resources::Load<engine::ObjectTemplate>("Prefab/Track/FinishLine");
+  ASSERT_NE(line, nullptr);
+  GameObject* finish = GameObject::Instantiate(line->Root(), glm::vec3(0, 0, 7), glm::quat(1, 0, 0, 0));
+  Register(*finish->GetComponent<BaseElement>());
+  auto* player = MakeRiderStandIn<PlayerStandIn>("Player", glm::vec3(0, 0.05f, 0));
+  ASSERT_NE(player, nullptr);
+  controller->OnStartGame();
+  Steps(5);
+  player->Jump(16.0f);  // 16 up: about 11 above the road as it passes the line
+  Steps(60);
+  EXPECT_GT(player->highest, 8.0f);
+  EXPECT_GT(player->GetTransform().Position().z, 7.5f) << "past the line";
   EXPECT_EQ(player->m_state, PlayerState::Win);
   EXPECT_EQ(controller->GetState(), GameState::Win);
 }
