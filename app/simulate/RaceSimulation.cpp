@@ -192,6 +192,11 @@ std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, st
     for (std::size_t i = 0; i < riders.size(); ++i)
       if (const BaseCharacter* rider = riders[i].rider.Get()) report.riders[i].finalRanking = rider->GetRanking();
   }
+  // A physics step's events carry the step's time, which can be a little before the last frame's:
+  // each rider's list goes in race-time order.
+  for (RaceReport::Rider& rider : report.riders)
+    std::stable_sort(rider.events.begin(), rider.events.end(),
+                     [](const RaceReport::Event& a, const RaceReport::Event& b) { return a.t < b.t; });
   // The ranking by the riders' own places; riders the roster never ranked follow by z.
   std::vector<std::size_t> order(riders.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
