@@ -226,9 +226,10 @@ TEST_F(SideAttackTest, AComputerRiderPushedSidewaysMovesItselfAndGetsNoForwardSp
   EXPECT_FLOAT_EQ(side->AdditiveSpeed(), 0.0f) << "a pure sideways push adds no forward speed";
   EXPECT_FLOAT_EQ(side->MoveDirection().x, -0.5f);
   Frames(5);
-  // The sideways part acts for the first 0.2 x 0.3 = 0.06 s: three steps of 0.5 * 0.02 (a fourth
-  // within float rounding of the effect's clock).
-  EXPECT_NEAR(side->GetTransform().Position().x, x - 3.5f * 0.5f * kStep, 0.006f);
+  // The sideways part acts for the first 0.2 x AttackFromBehindHorizontalDuration seconds: that
+  // many steps of 0.5 * 0.02 (one more within float rounding of the effect's clock).
+  const float steps = 0.2f * side->AttackFromBehindHorizontalDuration / kStep;
+  EXPECT_NEAR(side->GetTransform().Position().x, x - (steps + 0.5f) * 0.5f * kStep, 0.006f);
 }
 
 TEST_F(RiderContactTest, AComputerRiderPacedAboveItsPedalSpeedAndStoppedByANegativePace) {
