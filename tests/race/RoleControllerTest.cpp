@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,12 +9,14 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/log/LogRecorder.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/scene/GameObject.h"
 #include "race/CameraController.h"
 #include "race/GameController.h"
 #include "race/MapController.h"
 #include "race/RoleController.h"
 #include "riders/PlayerDefault.h"
+#include "riders/SpeedData.h"
 #include "tests/framework/FrameworkTest.h"
 
 namespace {
@@ -236,6 +239,102 @@ TEST_F(RoleControllerTest, CameraFollowPointEasingAndFreeze) {
   RunFrame(0.1f);
   EXPECT_FALSE(camera->IsCaculatingAnimation());
   EXPECT_FLOAT_EQ(rig->Position().z, frozen.z + 40.0f);
+}
+
+// The camera follows in the riders' fixed steps, so the frame rate changes nothing: the start's
+// easing takes its time of game time and the rig is where it would be at any other rate.
+TEST_F(RoleControllerTest, CameraEasesAndFollowsAlikeAt30And144FramesPerSecond) {
+  struct Run {
+    std::vector<glm::vec3> offsets;  // rig minus rider, every sixth of a second
+    float movedAt = -1.0f;           // game time from the start to the rider's first move
+    float easedAt = -1.0f;           // and to the end of the easing
+    glm::vec3 riding{0.0f};          // rig minus follow point once the easing is over
+  };
+  auto ride = [this](int fps) {
+    Run run;
+    RestartEngine();
+    EXPECT_NE(engine::SceneLoader::Current().LoadScene("Game"), nullptr);
+    RunFrame(0.02f);
+    controller = GameController::TheController();
+    if (!controller) return run;
+    map = controller->GetMapController();
+    roster = controller->GetRoleController();
+    camera = controller->GetCameraController();
+    CreateField(8);
+    camera->CameraOffsetCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 0.0f);
+    engine::Transform* rig = camera->m_camera->GetTransform().GetParent();
+    camera->OnInit();
+    roster->OnStartGame();
+    camera->OnStartGame();
+    const auto* player = dynamic_cast<const PlayerDefault*>(roster->m_player.Get());
+    if (!player) return run;
+    const int framesPerSample = fps / 6;
+    bool eased = false;
+    for (int frame = 1; frame <= 2 * fps; ++frame) {
+      RunFrame(1.0f / static_cast<float>(fps));
+      const glm::vec3 rider = player->GetTransform().Position();
+      const float now = static_cast<float>(frame) / static_cast<float>(fps);
+      if (run.movedAt < 0.0f && player->GetCurrentSpeed() > 0.0f) run.movedAt = now;
+      eased = eased || camera->IsCaculatingAnimation();
+      if (eased && !camera->IsCaculatingAnimation() && run.easedAt < 0.0f) run.easedAt = now;
+      if (frame % framesPerSample == 0) run.offsets.push_back(rig->Position() - rider);
+    }
+    run.riding = rig->Position() - camera->FollowPoint(player->GetTransform().Position());
+    return run;
+  };
+  const Run slow = ride(30), fast = ride(144);
+  ASSERT_EQ(slow.offsets.size(), fast.offsets.size());
+  for (std::size_t i = 0; i < slow.offsets.size(); ++i)
+    EXPECT_LT(glm::distance(slow.offsets[i], fast.offsets[i]), 1e-4f) << "at " << (i + 1) / 6.0f << " s";
+  ASSERT_NE(camera, nullptr);
+  for (const Run* run : {&slow, &fast}) {
+    // The easing waits for the rider to move, then takes its time, seen to a frame and a step.
+    ASSERT_GE(run->movedAt, 0.0f);
+    EXPECT_NEAR(run->easedAt - run->movedAt, camera->m_ProgressiveTime, 0.02f + 1.0f / 30.0f);
+    // On the follow point, give or take the rider's travel in one fixed step.
+    EXPECT_LT(glm::length(run->riding), 6.0f * 0.02f + 1e-3f);
+  }
+}
+
+// Riding, the rig pulls back along the view by the curve at the rider's speed ratio, and the wind
+// blows exactly while the rider is faster than its top speed.
+TEST_F(RoleControllerTest, CameraPullsBackWithSpeedAndBlowsWindOnlyAboveTopSpeed) {
+  ASSERT_NE(camera, nullptr);
+  CreateField(8);
+  camera->CameraOffsetCurve = engine::AnimationCurve::Constant(0.0f, 2.0f, 0.0f);
+  engine::Transform* rig = camera->m_camera->GetTransform().GetParent();
+  engine::ParticleEffect* wind = camera->m_windParticle.Get();
+  ASSERT_TRUE(rig && wind);
+  camera->OnInit();
+  roster->OnStartGame();
+  camera->OnStartGame();
+  auto* player = dynamic_cast<PlayerDefault*>(roster->m_player.Get());
+  ASSERT_NE(player, nullptr);
+  RunFrames(90);  // 1.5 s: at top speed, the easing over
+  ASSERT_FALSE(camera->IsCaculatingAnimation());
+  ASSERT_FLOAT_EQ(player->GetCurrentSpeed(), player->GetMaxSpeed());
+  EXPECT_FALSE(wind->IsEmitting()) << "at top speed, not above it";
+  const glm::vec3 unpulled = rig->Position() - player->GetTransform().Position();
+
+  camera->CameraOffsetCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 2.0f, 4.0f);  // 2 per speed ratio
+  RunFrames(3);
+  const glm::vec3 view = glm::normalize(camera->m_camera->GetTransform().Forward());
+  const glm::vec3 pulled = unpulled - (rig->Position() - player->GetTransform().Position());
+  EXPECT_NEAR(glm::length(pulled), 2.0f, 1e-3f);
+  EXPECT_NEAR(glm::dot(pulled, view), 2.0f, 1e-3f) << "straight back along the view";
+
+  SpeedData boost;
+  boost.m_time = 0.5f;
+  boost.m_speed = 3.0f;
+  boost.m_curve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+  boost.m_Direction = glm::vec3(0, 0, 1);
+  player->RangeSpeed(boost);
+  RunFrames(6);
+  EXPECT_TRUE(wind->IsEmitting());
+  const float boosted = glm::length(unpulled - (rig->Position() - player->GetTransform().Position()));
+  EXPECT_NEAR(boosted, 2.0f * 1.5f, 6.0f * 0.02f) << "more speed, further back";
+  RunFrames(36);  // the boost is over
+  EXPECT_FALSE(wind->IsEmitting());
 }
 
 TEST_F(RoleControllerTest, CameraWindSwitchesOnlyOnChange) {
