@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -82,14 +83,25 @@ std::uint64_t RaceSimulation::RaceSeed(std::uint64_t batchSeed, std::int32_t ind
   return z ^ (z >> 31);
 }
 
-std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, std::int32_t index, std::string& error) {
+std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, std::int32_t index, std::string& error,
+                                              Teardown teardown) {
+  // Made first so that it goes last, after the engine: a left engine is released, never destroyed.
+  std::unique_ptr<engine::Engine> owned;
+  struct Leave {
+    std::unique_ptr<engine::Engine>& engine;
+    Teardown teardown;
+    ~Leave() {
+      if (teardown == Teardown::LeaveToProcessExit) (void)engine.release();
+    }
+  } leave{owned, teardown};
   RaceReport report;
   report.index = index;
   report.seed = RaceSeed(options.seed, index);
   report.difficulty = options.difficulty;
   report.sampleSeconds = kSampleSeconds;
 
-  engine::Engine engine(engine::EngineSettings{.seed = report.seed, .deterministicHandOff = true});
+  owned = std::make_unique<engine::Engine>(engine::EngineSettings{.seed = report.seed, .deterministicHandOff = true});
+  engine::Engine& engine = *owned;
   RegisterGame();
   if (!engine::SceneLoader::Current().LoadScene("Boot")) {
     error = "the boot scene did not load";

@@ -18,6 +18,12 @@ class RaceSimulation {
   // The race's own seed: the batch seed and the index mixed, so neighbouring races differ.
   static std::uint64_t RaceSeed(std::uint64_t batchSeed, std::int32_t index);
 
+  enum class Teardown {
+    Destroy,             // the race's engine and world go when the race is over
+    LeaveToProcessExit,  // a process about to end leaves them for the exit to reclaim
+  };
+
   // nullopt and `error` when the race scene never came up.
-  static std::optional<RaceReport> Run(const SimulateOptions& options, std::int32_t index, std::string& error);
+  static std::optional<RaceReport> Run(const SimulateOptions& options, std::int32_t index, std::string& error,
+                                       Teardown teardown = Teardown::Destroy);
 };

@@ -40,19 +40,12 @@ bool WriteWhole(const fs::path& path, const std::string& text) {
 [[noreturn]] void RunChild(const SimulateOptions& options, int index, const fs::path& out, int resultFd) {
   std::string error;
   int code = 0;
-  // Fresh preferences for every race: a race neither reads the player's saved name and settings
-  // nor leaves its own behind, so the same seed and index give the same race on every machine.
-  std::string prefsTemplate = (fs::temp_directory_path() / "bikerace-simulate-XXXXXX").string();
-  const char* prefs = mkdtemp(prefsTemplate.data());
-  if (!prefs) {
-    engine::Log::Error("simulate: no temporary folder for the race's preferences");
-    std::fflush(nullptr);
-    _exit(3);
-  }
-  engine::PlayerPrefs::SetStorageDirectory(prefs);
-  auto report = RaceSimulation::Run(options, index, error);
-  std::error_code ignored;
-  fs::remove_all(prefs, ignored);
+  // Fresh preferences for every race, in memory: a race neither reads the player's saved name and
+  // settings nor leaves its own behind, so the same seed and index give the same race on every
+  // machine, and no race waits on the disk for a file nobody keeps.
+  engine::PlayerPrefs::UseMemoryOnly();
+  // The process ends with the report: taking the race's world apart first would only cost time.
+  auto report = RaceSimulation::Run(options, index, error, RaceSimulation::Teardown::LeaveToProcessExit);
   if (report) {
     if (!WriteWhole(out / RaceReport::FileName(index), report->ToJson())) {
       engine::Log::Error("simulate: could not write " + (out / RaceReport::FileName(index)).string());

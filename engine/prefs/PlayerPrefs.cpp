@@ -46,6 +46,7 @@ constexpr auto kLockWait = std::chrono::seconds(2);
 
 struct Store {
   fs::path directory;  // empty: the default folder, resolved at the first access
+  bool memoryOnly = false;
   bool loaded = false;
   Entries entries;
   // Memory holds values the file does not (a write failed, or a damaged file is in the way).
@@ -429,6 +430,7 @@ void Load(Store& store) {
   store.unsaved = false;
   store.damagedFileInTheWay = false;
   store.damage.clear();
+  if (store.memoryOnly) return;
 
   const fs::path directory = Directory(store);
   RemoveStaleTemporaries(directory);
@@ -454,6 +456,7 @@ void Load(Store& store) {
 }
 
 void Commit(Store& store) {
+  if (store.memoryOnly) return;
   const fs::path directory = Directory(store);
   const fs::path path = directory / kFileName;
   std::string error;
@@ -572,6 +575,12 @@ void PlayerPrefs::SetStorageDirectory(const fs::path& directory) {
     const fs::path absolute = fs::absolute(directory, ec);
     store.directory = ec ? directory : absolute;
   }
+}
+
+void PlayerPrefs::UseMemoryOnly() {
+  Store& store = TheStore();
+  store = Store{};
+  store.memoryOnly = true;
 }
 
 fs::path PlayerPrefs::StorageDirectory() { return Directory(TheStore()); }

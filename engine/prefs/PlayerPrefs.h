@@ -37,6 +37,10 @@ class PlayerPrefs {
   // Points the preferences at another folder (tests, --prefs-dir); an empty path restores the
   // default. Drops the values in memory: the next access reads that folder's file.
   static void SetStorageDirectory(const std::filesystem::path& directory);
+  // Keeps the values in memory only, starting from none: no file is read, written or locked
+  // (headless race batches, whose races must neither see nor leave the player's preferences, nor
+  // wait on the disk). SetStorageDirectory ends it.
+  static void UseMemoryOnly();
   static std::filesystem::path StorageDirectory();
   static std::filesystem::path FilePath();
   // $XDG_DATA_HOME/bikerace when XDG_DATA_HOME is an absolute path, else ~/.local/share/bikerace.

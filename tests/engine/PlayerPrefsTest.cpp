@@ -204,6 +204,27 @@ TEST_F(PlayerPrefsTest, ValuesWrittenByOneRunAreReadByTheNext) {
   EXPECT_EQ(root["entries"]["Tenth"]["type"], "float");
 }
 
+TEST_F(PlayerPrefsTest, MemoryOnlyValuesNeitherSeeNorTouchTheFile) {
+  PlayerPrefs::SetString("PlayerName", "Saved");
+  const std::string saved = ReadBytes(File());
+  const std::vector<std::string> before = Names(m_dir);
+
+  PlayerPrefs::UseMemoryOnly();
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerName", "none"), "none");
+  PlayerPrefs::SetString("PlayerName", "Racer");
+  PlayerPrefs::SetInt("Races", 3);
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerName"), "Racer");
+  EXPECT_EQ(PlayerPrefs::GetInt("Races"), 3);
+  EXPECT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(PlayerPrefs::HasKey("Races"));
+  EXPECT_EQ(ReadBytes(File()), saved);
+  EXPECT_EQ(Names(m_dir), before);
+
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerName"), "Saved");
+}
+
 TEST_F(PlayerPrefsTest, AKeyHoldsOneTypedValueAndGettersOfOtherTypesSeeTheirDefault) {
   EXPECT_FALSE(PlayerPrefs::HasKey("Level"));
   EXPECT_EQ(PlayerPrefs::GetInt("Level", 4), 4);
