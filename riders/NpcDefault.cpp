@@ -64,6 +64,9 @@ void NpcDefault::Awake() { m_TriggeredCharacters.Reserve(kReservedRiders); }
 
 void NpcDefault::OnInit() {
   m_TriggeredCharacters.Reserve(kReservedRiders);
+  m_AdditiveSpeedData.ReserveCurve();
+  m_frontSpeed.ReserveCurve();
+  m_attackSpeed.ReserveCurve();
   if (BaseMount* mount = m_mount.Get()) mount->ToDefault();
   m_IsTouchDown = true;
   ToState(NpcState::Idle);

@@ -63,6 +63,9 @@ void PlayerDefault::OnInit() {
 
 void PlayerDefault::OnReset() {
   m_TriggeredCharacters.Reserve(kReservedRiders);
+  m_AdditiveSpeedData.ReserveCurve();
+  m_frontSpeed.ReserveCurve();
+  m_attackSpeed.ReserveCurve();
   m_ragdollBodies.clear();
   if (BaseMount* mount = m_mount.Get()) {
     mount->ToDefault();

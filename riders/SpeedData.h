@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <glm/vec3.hpp>
 
 #include "engine/animation/AnimationCurve.h"
@@ -11,6 +13,9 @@ class FieldVisitor;
 // One timed speed effect (a boost, a brake, a push), passed and stored by value. A rider runs at
 // most one; a new one replaces it.
 struct SpeedData {
+  // Keys a rider's effect records hold without allocating; designer curves have a handful.
+  static constexpr std::size_t kReservedCurveKeys = 8;
+
   float m_time = 0.0f;   // seconds; an effect of 0 or less does nothing
   float m_speed = 0.0f;  // peak strength, units per second; negative brakes
   bool m_isStop = false;  // carried along; no rider reads it
@@ -31,6 +36,9 @@ struct SpeedData {
   float SidewaysSpeed(float sidewaysPortion) const;
   // Moves the elapsed time on by `deltaTime` seconds, never past m_time.
   void Advance(float deltaTime);
+
+  // Room for curves of up to kReservedCurveKeys keys, so that effects copied in mid-race do not allocate.
+  void ReserveCurve() { m_curve.Reserve(kReservedCurveKeys); }
 
   void Describe(engine::FieldVisitor& v);
 };

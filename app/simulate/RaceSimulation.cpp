@@ -36,12 +36,6 @@ std::string HexColour(const engine::Color& c) {
   return text;
 }
 
-// A rider the report follows.
-struct Followed {
-  engine::Ref<BaseCharacter> rider;
-  bool player = false;
-};
-
 // Whether the rider's events hold a drop off the track's edge.
 bool Dropped(const RaceReport::Rider& rider) {
   return std::any_of(rider.events.begin(), rider.events.end(), [](const RaceReport::Event& event) {
@@ -57,14 +51,6 @@ MapController* FindBuiltTrack() {
         if (auto* map = root->GetComponentInChildren<MapController>(true); map && map->m_StartBackgroundItem) found = map;
   });
   return found;
-}
-
-// The roster's field: the player first, then the computer riders in birth-point order.
-std::vector<Followed> FieldOf(const RoleController& roles) {
-  std::vector<Followed> riders;
-  for (const auto& ref : roles.m_allCharacters)
-    if (BaseCharacter* rider = ref.Get()) riders.push_back({rider, dynamic_cast<BasePlayerCharacter*>(rider) != nullptr});
-  return riders;
 }
 
 DifficultStyle StyleNamed(const std::string& name) {
@@ -83,62 +69,68 @@ std::uint64_t RaceSimulation::RaceSeed(std::uint64_t batchSeed, std::int32_t ind
   return z ^ (z >> 31);
 }
 
-std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, std::int32_t index, std::string& error,
-                                              Teardown teardown) {
-  // Made first so that it goes last, after the engine: a left engine is released, never destroyed.
-  std::unique_ptr<engine::Engine> owned;
-  struct Leave {
-    std::unique_ptr<engine::Engine>& engine;
-    Teardown teardown;
-    ~Leave() {
-      if (teardown == Teardown::LeaveToProcessExit) (void)engine.release();
-    }
-  } leave{owned, teardown};
-  RaceReport report;
-  report.index = index;
-  report.seed = RaceSeed(options.seed, index);
-  report.difficulty = options.difficulty;
-  report.sampleSeconds = kSampleSeconds;
-
-  owned = std::make_unique<engine::Engine>(engine::EngineSettings{.seed = report.seed, .deterministicHandOff = true});
-  engine::Engine& engine = *owned;
+RaceSimulation::RaceSimulation(const SimulateOptions& options, std::int32_t index, float frameSeconds)
+    : m_options(options), m_frameSeconds(frameSeconds), m_autopilot(std::make_unique<RaceAutopilot>(RaceSeed(options.seed, index) ^ 0xA5A5A5A5u)) {
+  m_report.index = index;
+  m_report.seed = RaceSeed(options.seed, index);
+  m_report.difficulty = options.difficulty;
+  m_report.sampleSeconds = kSampleSeconds;
+  m_samplesEvery = std::max(1, static_cast<int>(kSampleSeconds / frameSeconds + 0.5f));
+  m_maxFrames = static_cast<int>(options.maxRaceSeconds / frameSeconds);
+  m_waitFrames = static_cast<int>(kResultWaitSeconds / frameSeconds);
+  m_input = std::make_unique<engine::FrameInput>();
+  m_engine = std::make_unique<engine::Engine>(
+      engine::EngineSettings{.seed = m_report.seed, .deterministicHandOff = true});
   RegisterGame();
+}
+
+RaceSimulation::~RaceSimulation() {
+  m_events.reset();
+  m_riders.clear();
+  if (m_teardown == Teardown::LeaveToProcessExit) (void)m_engine.release();
+}
+
+void RaceSimulation::RunFrame(bool steer) {
+  // One input reused as a platform backend reuses its own, so a frame with events allocates nothing.
+  m_input->Clear();
+  m_input->deltaSeconds = m_frameSeconds;
+  if (steer) m_autopilot->Fill(*m_input);
+  m_engine->RunFrame(*m_input);
+}
+
+bool RaceSimulation::Boot(std::string& error) {
   if (!engine::SceneLoader::Current().LoadScene("Boot")) {
     error = "the boot scene did not load";
-    return std::nullopt;
+    return false;
   }
-  RaceAutopilot autopilot(report.seed ^ 0xA5A5A5A5u);
-  auto runFrame = [&](bool steer) {
-    engine::FrameInput frame;
-    frame.deltaSeconds = kFrameSeconds;
-    if (steer) autopilot.Fill(frame);
-    engine.RunFrame(frame);
-  };
-
-  // The boot flow, until the race controller is set up and its track is built.
   MapController* track = nullptr;
   for (int frame = 0; frame < kMaxSetUpFrames && !(GameController::TheController() && (track = FindBuiltTrack())); ++frame)
-    runFrame(false);
-  GameController* controller = GameController::TheController();
-  if (!controller || !track) {
+    RunFrame(false);
+  m_controller = GameController::TheController();
+  if (!m_controller || !track) {
     error = "the race scene never set up within " + std::to_string(kMaxSetUpFrames) + " frames";
-    return std::nullopt;
+    return false;
   }
-  report.trackStartZ = track->GetStartPosition();
-  report.trackLength = track->GetMapLength();
+  m_report.trackStartZ = track->GetStartPosition();
+  m_report.trackLength = track->GetMapLength();
+  return true;
+}
 
-  RoleController* roles = controller->GetRoleController();
+bool RaceSimulation::Start(std::string& error) {
+  RoleController* roles = m_controller ? m_controller->GetRoleController() : nullptr;
   if (!roles) {
     error = "the race scene has no rider roster";
-    return std::nullopt;
+    return false;
   }
   // The designer's choice of curve, then the field as the match screen creates it.
-  roles->m_difficultStyle = StyleNamed(options.difficulty);
+  roles->m_difficultStyle = StyleNamed(m_options.difficulty);
   roles->CreateCharacters();
   // The HUD's start button, dispatched at once as the HUD does.
   FrameworkExpand::DispatchNow(GameApp::Event(), LocalMessageName::CC_CLICKGAMESTART_BUTTON);
-  std::vector<Followed> riders = FieldOf(*roles);
-  for (const Followed& f : riders) {
+  // The player first, then the computer riders in birth-point order.
+  for (const auto& ref : roles->m_allCharacters)
+    if (BaseCharacter* rider = ref.Get()) m_riders.push_back({rider, dynamic_cast<BasePlayerCharacter*>(rider) != nullptr});
+  for (const Followed& f : m_riders) {
     BaseCharacter& rider = *f.rider.Get();
     RaceReport::Rider entry;
     entry.name = rider.m_data.m_name;
@@ -149,60 +141,73 @@ std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, st
       if (entry.skinIndex >= 0 && entry.skinIndex < static_cast<int>(skins.size()))
         entry.colour = HexColour(skins[static_cast<std::size_t>(entry.skinIndex)].m_uiColor);
     }
-    report.riders.push_back(std::move(entry));
+    // A sample every kSampleSeconds of the longest race: sampling allocates nothing mid-race.
+    entry.z.reserve(static_cast<std::size_t>(m_options.maxRaceSeconds / kSampleSeconds) + 2);
+    m_report.riders.push_back(std::move(entry));
   }
-  if (riders.empty() || !riders.front().player) {
-    report.outcome = "unfinished";
-    report.reason = "no player rider took the start";
-    return report;
+  if (m_riders.empty() || !m_riders.front().player) {
+    m_report.outcome = "unfinished";
+    m_report.reason = "no player rider took the start";
+    m_over = true;
+    return true;
   }
   std::vector<BaseNpcCharacter*> npcs;
-  for (const Followed& f : riders)
+  for (const Followed& f : m_riders)
     if (auto* npc = dynamic_cast<BaseNpcCharacter*>(f.rider.Get())) npcs.push_back(npc);
-  autopilot.Survey(dynamic_cast<BasePlayerCharacter*>(riders.front().rider.Get()), npcs);
+  m_autopilot->Survey(dynamic_cast<BasePlayerCharacter*>(m_riders.front().rider.Get()), npcs);
   std::vector<const BaseCharacter*> followed;
-  for (const Followed& f : riders) followed.push_back(f.rider.Get());
-  RaceEventLog events(report, std::move(followed), engine::Time::GameTime());
+  for (const Followed& f : m_riders) followed.push_back(f.rider.Get());
+  m_events = std::make_unique<RaceEventLog>(m_report, std::move(followed), engine::Time::GameTime());
+  Sample();
+  return true;
+}
 
-  const int samplesEvery = static_cast<int>(kSampleSeconds / kFrameSeconds + 0.5f);
-  const int maxFrames = static_cast<int>(options.maxRaceSeconds / kFrameSeconds);
-  const int waitFrames = static_cast<int>(kResultWaitSeconds / kFrameSeconds);
-  int frame = 0, resultFrame = -1;
-  auto sample = [&] {
-    for (std::size_t i = 0; i < riders.size(); ++i)
-      if (const BaseCharacter* rider = riders[i].rider.Get())
-        report.riders[i].z.push_back(rider->GetTransform().Position().z);
-      else if (!report.riders[i].z.empty())
-        report.riders[i].z.push_back(report.riders[i].z.back());
-  };
-  sample();
-  for (; frame < maxFrames; ++frame) {
-    runFrame(resultFrame < 0);
-    if ((frame + 1) % samplesEvery == 0) sample();
-    if (resultFrame < 0 && controller->GetState() != GameState::Run) {
-      resultFrame = frame;
-      report.raceSeconds = static_cast<float>(frame + 1) * kFrameSeconds;
-      if (controller->GetState() == GameState::Win) {
-        report.outcome = "win";
-        report.reason = "the player crossed the finish line";
-      } else {
-        const bool playerDropped = Dropped(report.riders.front());
-        report.outcome = "fail";
-        report.failCause = playerDropped ? "edge" : "hydrant";
-        report.reason = playerDropped ? "the player fell off the track's edge" : "the player hit a fire hydrant";
-      }
-      // Ranks at the result, as the result screen shows them.
-      for (std::size_t i = 0; i < riders.size(); ++i)
-        if (const BaseCharacter* rider = riders[i].rider.Get()) report.riders[i].finalRanking = rider->GetRanking();
+void RaceSimulation::Sample() {
+  for (std::size_t i = 0; i < m_riders.size(); ++i)
+    if (const BaseCharacter* rider = m_riders[i].rider.Get())
+      m_report.riders[i].z.push_back(rider->GetTransform().Position().z);
+    else if (!m_report.riders[i].z.empty())
+      m_report.riders[i].z.push_back(m_report.riders[i].z.back());
+}
+
+void RaceSimulation::TakeRankings() {
+  for (std::size_t i = 0; i < m_riders.size(); ++i)
+    if (const BaseCharacter* rider = m_riders[i].rider.Get()) m_report.riders[i].finalRanking = rider->GetRanking();
+}
+
+bool RaceSimulation::Frame() {
+  if (m_over || m_frame >= m_maxFrames) return false;
+  RunFrame(m_resultFrame < 0);
+  if ((m_frame + 1) % m_samplesEvery == 0) Sample();
+  if (m_resultFrame < 0 && m_controller->GetState() != GameState::Run) {
+    m_resultFrame = m_frame;
+    m_report.raceSeconds = static_cast<float>(m_frame + 1) * m_frameSeconds;
+    if (m_controller->GetState() == GameState::Win) {
+      m_report.outcome = "win";
+      m_report.reason = "the player crossed the finish line";
+    } else {
+      const bool playerDropped = Dropped(m_report.riders.front());
+      m_report.outcome = "fail";
+      m_report.failCause = playerDropped ? "edge" : "hydrant";
+      m_report.reason = playerDropped ? "the player fell off the track's edge" : "the player hit a fire hydrant";
     }
-    if (resultFrame >= 0 && frame - resultFrame >= waitFrames) break;
+    // Ranks at the result, as the result screen shows them.
+    TakeRankings();
   }
-  if (resultFrame < 0) {
+  if (m_resultFrame >= 0 && m_frame - m_resultFrame >= m_waitFrames) m_over = true;
+  ++m_frame;
+  return !m_over && m_frame < m_maxFrames;
+}
+
+RaceReport RaceSimulation::Finish() {
+  RaceReport report = m_report;
+  if (m_riders.empty() || !m_riders.front().player) return report;
+  if (m_resultFrame < 0 && report.outcome.empty()) {
     report.outcome = "unfinished";
-    report.reason = "no result within " + std::to_string(static_cast<int>(options.maxRaceSeconds)) + " s of game time";
-    report.raceSeconds = options.maxRaceSeconds;
-    for (std::size_t i = 0; i < riders.size(); ++i)
-      if (const BaseCharacter* rider = riders[i].rider.Get()) report.riders[i].finalRanking = rider->GetRanking();
+    report.reason = "no result within " + std::to_string(static_cast<int>(m_options.maxRaceSeconds)) + " s of game time";
+    report.raceSeconds = m_options.maxRaceSeconds;
+    for (std::size_t i = 0; i < m_riders.size(); ++i)
+      if (const BaseCharacter* rider = m_riders[i].rider.Get()) report.riders[i].finalRanking = rider->GetRanking();
   }
   // A physics step's events carry the step's time, which can be a little before the last frame's:
   // each rider's list goes in race-time order.
@@ -210,7 +215,7 @@ std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, st
     std::stable_sort(rider.events.begin(), rider.events.end(),
                      [](const RaceReport::Event& a, const RaceReport::Event& b) { return a.t < b.t; });
   // The ranking by the riders' own places; riders the roster never ranked follow by z.
-  std::vector<std::size_t> order(riders.size());
+  std::vector<std::size_t> order(report.riders.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const int ra = report.riders[a].finalRanking, rb = report.riders[b].finalRanking;
@@ -222,4 +227,14 @@ std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, st
   });
   for (std::size_t i : order) report.ranking.push_back(report.riders[i].name);
   return report;
+}
+
+std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, std::int32_t index, std::string& error,
+                                              Teardown teardown) {
+  RaceSimulation race(options, index);
+  race.SetTeardown(teardown);
+  if (!race.Boot(error) || !race.Start(error)) return std::nullopt;
+  while (race.Frame()) {
+  }
+  return race.Finish();
 }

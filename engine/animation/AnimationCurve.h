@@ -28,6 +28,9 @@ class AnimationCurve {
 
   const std::vector<Keyframe>& Keys() const { return m_keys; }
   std::size_t Length() const { return m_keys.size(); }
+  // Room for `keys` keys: a curve assigned again and again (a rider's running effect) then never
+  // allocates for curves up to that size.
+  void Reserve(std::size_t keys) { m_keys.reserve(keys); }
   // Inserts in time order; a key at the same time as an existing one replaces it.
   void AddKey(const Keyframe& key);
 

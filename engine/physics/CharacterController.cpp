@@ -18,6 +18,9 @@ constexpr int kSlideIterations = 4;
 constexpr float kMinMove = 1e-5f;
 // A sweep that stops closer than this started in contact; the body may be inside something.
 constexpr float kStuckDistance = 1e-4f;
+// A move records at most one hit per sweep (up, four slides, down, four slides down a slope) and
+// a handler's nested move follows: room for both from the first move on, so none allocates later.
+constexpr std::size_t kReservedHits = 24;
 
 }  // namespace
 
@@ -199,6 +202,7 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
   const float radius = m_radius * std::max(scale.x, scale.z);
   const float height = std::max(m_height, 2.0f * m_radius) * scale.y;
 
+  if (m_hits.capacity() < kReservedHits) m_hits.reserve(kReservedHits);
   MoveState state{world};
   state.skin = std::max(m_skinWidth, 0.0f);
   state.walkableY = std::cos(glm::radians(std::clamp(m_slopeLimit, 0.0f, 90.0f)));

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -283,6 +284,21 @@ struct PhysicsWorld::Impl {
   // What to test for trigger overlaps at the end of the step; null where one left meanwhile.
   std::vector<ColliderProxy*> dirtyColliders;
   std::vector<BodyProxy*> dirtyBodies;
+  PhysicsQueryLog* log = nullptr;
+
+  void LogMove(const btCollisionObject& object) {
+    if (!log) return;
+    const btTransform& pose = object.getWorldTransform();
+    PhysicsQueryLog::Entry entry;
+    entry.kind = PhysicsQueryLog::Kind::Move;
+    entry.object = &object;
+    entry.from = ToGlm(pose.getOrigin());
+    entry.rotation = ToGlm(pose.getRotation());
+    log->entries.push_back(entry);
+  }
+  void LogStructureChange() {
+    if (log) log->structureChanged = true;
+  }
 };
 
 void PhysicsWorld::Impl::MarkDirty(ColliderProxy& proxy) {
@@ -358,6 +374,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderProxy& proxy, const glm::vec3& lossy
   }
   made->setUserPointer(&proxy);
   proxy.btShape = std::move(made);
+  LogStructureChange();
 }
 
 btTransform PhysicsWorld::Impl::ColliderPose(const ColliderProxy& proxy) const {
@@ -385,6 +402,7 @@ void PhysicsWorld::Impl::InsertStandalone(ColliderProxy& proxy) {
   object->setUserPointer(&proxy);
   world.addCollisionObject(object.get(), LayerGroup(proxy.layer), static_cast<int>(layers.Mask(proxy.layer)));
   proxy.standalone = std::move(object);
+  LogStructureChange();
 }
 
 void PhysicsWorld::Impl::WakeBodiesTouching(const btCollisionObject& object) {
@@ -405,9 +423,11 @@ void PhysicsWorld::Impl::RemoveStandalone(ColliderProxy& proxy) {
   if (!proxy.trigger) WakeBodiesTouching(*proxy.standalone);
   world.removeCollisionObject(proxy.standalone.get());
   proxy.standalone.reset();
+  LogStructureChange();
 }
 
 void PhysicsWorld::Impl::Refilter(btCollisionObject& object, int layer) {
+  LogStructureChange();
   object.setUserIndex2(layer);
   if (auto* body = btRigidBody::upcast(&object)) {
     world.removeRigidBody(body);
@@ -470,10 +490,12 @@ void PhysicsWorld::Impl::BuildBody(BodyProxy& body) {
   }
   body.syncedVersion = body.transform->Version();
   MarkDirty(body);
+  LogStructureChange();
 }
 
 void PhysicsWorld::Impl::DestroyBody(BodyProxy& body) {
   if (!body.body) return;
+  LogStructureChange();
   if (body.dynamic) {
     // Keep the velocity so that a rebuilt body moves on as before.
     body.rigidbody->m_velocity = ToGlm(body.body->getLinearVelocity());
@@ -520,6 +542,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& proxy) {
   if (proxy.standalone) {
     proxy.standalone->setWorldTransform(ColliderPose(proxy));
     world.updateSingleAabb(proxy.standalone.get());
+    LogMove(*proxy.standalone);
   }
 }
 
@@ -538,6 +561,7 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& body) {
   body.body->setInterpolationWorldTransform(pose);
   if (body.dynamic) body.body->activate(true);
   world.updateSingleAabb(body.body.get());
+  LogMove(*body.body);
   MarkDirty(body);
 }
 
@@ -630,6 +654,13 @@ void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject
   callback.out = &out;
   ++counts.overlapTests;
   world.contactTest(&self, callback);
+  if (log) {
+    PhysicsQueryLog::Entry entry;
+    entry.kind = PhysicsQueryLog::Kind::Overlap;
+    entry.object = &self;
+    entry.trigger = selfTrigger;
+    log->entries.push_back(entry);
+  }
 }
 
 void PhysicsWorld::Impl::QueryTriggers(std::vector<TriggerTracker::Pair>& out) {
@@ -681,7 +712,10 @@ void PhysicsWorld::Step(float deltaTime) {
   impl.SyncAll();
   if (impl.dynamicBodies > 0 && deltaTime > 0.0f) {
     // One internal step of exactly this length.
+    const auto started = impl.log ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     impl.world.stepSimulation(deltaTime, 0, deltaTime);
+    if (impl.log)
+      impl.log->simulationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ++impl.counts.simulatedSteps;
     impl.WriteBack();
   }
@@ -719,6 +753,15 @@ bool PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, 
   callback.from = from;
   ++m_impl->counts.rays;
   m_impl->world.rayTest(from, to, callback);
+  if (m_impl->log) {
+    PhysicsQueryLog::Entry entry;
+    entry.kind = PhysicsQueryLog::Kind::Ray;
+    entry.from = origin;
+    entry.to = ToGlm(to);
+    entry.mask = layerMask;
+    entry.trigger = hitTriggers;
+    m_impl->log->entries.push_back(entry);
+  }
   if (!callback.hasHit()) return false;
   ColliderProxy* proxy = ResolveHit(callback.m_collisionObject, callback.childIndex);
   if (!proxy) return false;
@@ -749,6 +792,16 @@ bool PhysicsWorld::Sweep(Collider& collider, const glm::vec3& from, const glm::v
   const btTransform end(rotation, ToBt(to));
   ++m_impl->counts.sweeps;
   m_impl->world.convexSweepTest(static_cast<const btConvexShape*>(proxy->btShape.get()), start, end, callback);
+  if (m_impl->log) {
+    PhysicsQueryLog::Entry entry;
+    entry.kind = PhysicsQueryLog::Kind::Sweep;
+    entry.object = &self;
+    entry.shape = proxy->btShape.get();
+    entry.from = from;
+    entry.to = to;
+    entry.rotation = ToGlm(rotation);
+    m_impl->log->entries.push_back(entry);
+  }
   if (!callback.hasHit()) return false;
   ColliderProxy* target = ResolveHit(callback.hitObject, callback.childIndex);
   if (!target) return false;
@@ -767,6 +820,7 @@ void PhysicsWorld::MoveCollider(Collider& collider, const glm::vec3& shapePositi
   pose.setOrigin(ToBt(shapePosition));
   proxy->standalone->setWorldTransform(pose);
   m_impl->world.updateSingleAabb(proxy->standalone.get());
+  m_impl->LogMove(*proxy->standalone);
   proxy->syncedVersion = proxy->transform->Version();
   m_impl->MarkDirty(*proxy);
 }
@@ -784,6 +838,15 @@ bool PhysicsWorld::FindPenetration(Collider& collider, const glm::vec3& at, glm:
   callback.layerMask = m_layers.Mask(proxy->layer);
   ++m_impl->counts.overlapTests;
   m_impl->world.contactTest(&probe, callback);
+  if (m_impl->log) {
+    PhysicsQueryLog::Entry entry;
+    entry.kind = PhysicsQueryLog::Kind::Penetration;
+    entry.object = proxy->standalone.get();
+    entry.shape = proxy->btShape.get();
+    entry.from = at;
+    entry.rotation = ToGlm(probe.getWorldTransform().getRotation());
+    m_impl->log->entries.push_back(entry);
+  }
   if (callback.deepest <= 0) return false;
   push = ToGlm(callback.push);
   return true;
@@ -809,6 +872,9 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   impl.BuildShape(proxy, proxy.syncedScale);
   impl.colliders.push_back(std::move(owned));
   collider.m_proxy = &proxy;
+  // Hits and trigger reports hold references to what they touched: the reference's token is made
+  // now, so that the first contact with a collider mid-race does not allocate.
+  (void)collider.LifeToken();
   proxy.transform->Watch(impl.changes);
   impl.MarkDirty(proxy);
 
@@ -1011,5 +1077,7 @@ void PhysicsWorld::WakeBody(Rigidbody& rigidbody) {
 std::size_t PhysicsWorld::ColliderCount() const { return m_impl->colliders.size(); }
 std::size_t PhysicsWorld::RigidbodyCount() const { return m_impl->bodies.size(); }
 const PhysicsQueryCounts& PhysicsWorld::QueryCounts() const { return m_impl->counts; }
+void PhysicsWorld::SetQueryLog(PhysicsQueryLog* log) { m_impl->log = log; }
+btDiscreteDynamicsWorld& PhysicsWorld::NativeWorld() { return m_impl->world; }
 
 }  // namespace engine

@@ -8,9 +8,12 @@
 #include "engine/geometry/Bounds.h"
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsQueryLog.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerTracker.h"
+
+class btDiscreteDynamicsWorld;
 
 namespace engine {
 
@@ -91,9 +94,13 @@ class PhysicsWorld {
   std::size_t RigidbodyCount() const;
   const PhysicsQueryCounts& QueryCounts() const;
   const TriggerTracker& Triggers() const { return m_triggers; }
+  // Benchmarks: every Bullet call of the steps goes into `log` (null: none, the default).
+  void SetQueryLog(PhysicsQueryLog* log);
 
  private:
+  friend class BulletQueryReplay;
   struct Impl;
+  btDiscreteDynamicsWorld& NativeWorld();
   bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
                bool hitTriggers, const GameObject* ignoreObject, RaycastHit& hit);
 
