@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kMaxSetUpFrames = 60 * 30;  // the boot flow and track build take well under this
 constexpr float kResultWaitSeconds = 0.5f;  // the riders roll on a little after the result
+constexpr std::size_t kReservedEvents = 128;  // per rider; a race's riders see a few dozen
 
 std::string HexColour(const engine::Color& c) {
   auto channel = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -141,8 +142,10 @@ bool RaceSimulation::Start(std::string& error) {
       if (entry.skinIndex >= 0 && entry.skinIndex < static_cast<int>(skins.size()))
         entry.colour = HexColour(skins[static_cast<std::size_t>(entry.skinIndex)].m_uiColor);
     }
-    // A sample every kSampleSeconds of the longest race: sampling allocates nothing mid-race.
+    // A sample every kSampleSeconds of the longest race, and room for a busy race's events: the
+    // report allocates nothing mid-race.
     entry.z.reserve(static_cast<std::size_t>(m_options.maxRaceSeconds / kSampleSeconds) + 2);
+    entry.events.reserve(kReservedEvents);
     m_report.riders.push_back(std::move(entry));
   }
   if (m_riders.empty() || !m_riders.front().player) {
