@@ -4,7 +4,8 @@
 // Mesa's software GL driver keeps some allocations until the process ends, and unloads its
 // modules before the leak checker looks, so their leaks show with no module to tell them by.
 // Keeping the driver's modules loaded lets the checker name them; the suppressions below then
-// hide only what Mesa and LLVM keep, never a leak of ours.
+// hide only what Mesa and LLVM keep, and the D-Bus connection SDL's video opens for a window
+// (SDL never shuts D-Bus down), never a leak of ours.
 #if defined(__SANITIZE_ADDRESS__)
 #define BIKERACE_LEAK_CHECKED 1
 #elif defined(__has_feature)
@@ -23,7 +24,8 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libgallium\n"
          "leak:libLLVM\n"
          "leak:libEGL_mesa.so\n"
-         "leak:libglapi.so\n";
+         "leak:libglapi.so\n"
+         "leak:libdbus-1.so\n";
 }
 
 namespace {

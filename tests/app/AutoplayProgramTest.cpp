@@ -1,10 +1,10 @@
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,8 +59,29 @@ class AutoplayProgramTest : public ::testing::Test {
   int m_runs = 0;
 };
 
-const std::regex kResultLine(
-    R"re(race (\d+): place [1-8] of 8, \d+\.\d\d s, (win screen "(Win|Fail)"|fail screen), leaders [^,]+, [^,]+, [^,]+)re");
+// The race's number of a result line, "race 1: place 2 of 8, 41.35 s, win screen "Win", leaders
+// A, B, C" (or "fail screen"); 0 when the line is not one.
+int ResultLineRace(const std::string& line) {
+  int race = 0, place = 0, riders = 0, timeStart = 0, timeEnd = 0, rest = 0;
+  float seconds = 0.0f;
+  if (std::sscanf(line.c_str(), "race %d: place %d of %d, %n%f%n s, %n", &race, &place, &riders, &timeStart, &seconds,
+                  &timeEnd, &rest) != 4 ||
+      rest == 0 || place < 1 || place > riders || riders != 8)
+    return 0;
+  const std::string time = line.substr(static_cast<std::size_t>(timeStart), static_cast<std::size_t>(timeEnd - timeStart));
+  if (time.size() < 4 || time[time.size() - 3] != '.') return 0;  // two decimals
+  std::string tail = line.substr(static_cast<std::size_t>(rest));
+  for (const std::string screen : {"win screen \"Win\", ", "win screen \"Fail\", ", "fail screen, "})
+    if (tail.starts_with(screen + "leaders ")) {
+      tail = tail.substr(screen.size() + 8);
+      // Three names, none empty.
+      const auto first = tail.find(", "), second = tail.find(", ", first + 2);
+      const bool three = first != std::string::npos && first > 0 && second != std::string::npos && second > first + 2 &&
+                         second + 2 < tail.size() && tail.find(", ", second + 2) == std::string::npos;
+      return three ? race : 0;
+    }
+  return 0;
+}
 
 // Boot, curtain, login tap, match screen, the countdown's digits, race, result screen, its tap,
 // the restart and the next race: the log in the order the game's flow gives it, one result line
@@ -71,9 +92,7 @@ TEST_F(AutoplayProgramTest, TwoRacesPlayThroughEveryScreenInOrder) {
   const auto lines = Lines(run.output);
   ASSERT_EQ(lines.size(), 2u) << run.output;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(lines[i], match, kResultLine)) << lines[i];
-    EXPECT_EQ(match[1], std::to_string(i + 1));
+    EXPECT_EQ(ResultLineRace(lines[i]), static_cast<int>(i) + 1) << lines[i];
   }
   const bool firstWon = lines[0].find("win screen") != std::string::npos;
   const std::vector<std::string> order = {
@@ -108,7 +127,7 @@ TEST_F(AutoplayProgramTest, ARecordedRaceReplaysExactly) {
   const ProgramRun replayed = Run("--seed 9 --log-level warning --input-script " + Path("race.json") + " --record-digest " +
                               Path("replayed.txt"));
   ASSERT_EQ(replayed.exitStatus, 0) << replayed.errors;
-  ASSERT_TRUE(std::regex_match(Lines(played.output).at(0), kResultLine)) << played.output;
+  ASSERT_EQ(ResultLineRace(Lines(played.output).at(0)), 1) << played.output;
   EXPECT_EQ(replayed.output, played.output) << "place, time, screen and leaders";
   const auto frames = Lines(Read(Path("played.txt")));
   EXPECT_GT(frames.size(), 1500u) << "boot, screens and a whole race";
@@ -135,13 +154,20 @@ struct SoakLine {
 TEST_F(AutoplayProgramTest, RacesBackToBackLeaveNothingBehind) {
   const ProgramRun run = Run("--autoplay --races 6 --seed 4 --frame-time 0.1 --log-level info");
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
-  const std::regex soak(
-      R"(race (\d+), result screen open: rss [\d.]+ MiB, \d+ objects \((\d+) beyond the track\), \d+ colliders \((\d+) beyond the track\), (\d+) bus subscriptions, (\d+) routines, (\d+) open screens, (\d+) screen subscriptions)");
   std::vector<SoakLine> samples;
-  for (auto it = std::sregex_iterator(run.errors.begin(), run.errors.end(), soak); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    samples.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6]),
-                       std::stoi(m[7])});
+  for (const std::string& line : Lines(run.errors)) {
+    const auto at = line.find("race ");
+    if (at == std::string::npos || line.find(", result screen open: ") == std::string::npos) continue;
+    SoakLine s;
+    float rss = 0.0f;
+    ASSERT_EQ(std::sscanf(line.c_str() + at,
+                          "race %d, result screen open: rss %f MiB, %*d objects (%d beyond the track), %*d colliders (%d "
+                          "beyond the track), %d bus subscriptions, %d routines, %d open screens, %d screen subscriptions",
+                          &s.race, &rss, &s.objectsBeyondTrack, &s.collidersBeyondTrack, &s.busSubscriptions, &s.routines,
+                          &s.openScreens, &s.screenSubscriptions),
+              8)
+        << line;
+    samples.push_back(s);
   }
   ASSERT_EQ(samples.size(), 6u) << run.errors;
   EXPECT_EQ(Lines(run.output).size(), 6u);
@@ -214,7 +240,7 @@ TEST_F(AutoplayProgramTest, AWindowPlaysAlikeAndItsRecordingReplaysHeadless) {
   }
   ASSERT_EQ(windowed.exitStatus, 0) << windowed.errors;
   ASSERT_EQ(Lines(windowed.output).size(), 1u) << windowed.output;
-  EXPECT_TRUE(std::regex_match(Lines(windowed.output)[0], kResultLine)) << windowed.output;
+  EXPECT_EQ(ResultLineRace(Lines(windowed.output)[0]), 1) << windowed.output;
   const std::string script = Read(Path("window.json"));
   EXPECT_THAT(script, HasSubstr("{\"frame\":0,\"screen\":[72,128]}")) << "the window's own size";
   int frameTimes = 0;
