@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include <LinearMath/btAabbUtil2.h>
@@ -281,6 +282,10 @@ struct PhysicsWorld::Impl {
   // moved and its cost does not grow with the static scenery.
   ChangedTransforms changes;
   std::vector<Transform*> changed;  // this sync's, reused
+  // The world's colliders and bodies by component, so that a sync finds them among an object's
+  // components without a cast per component (riders carry many).
+  std::unordered_map<const Component*, ColliderProxy*> colliderOf;
+  std::unordered_map<const Component*, BodyProxy*> bodyOf;
   // What to test for trigger overlaps at the end of the step; null where one left meanwhile.
   std::vector<ColliderProxy*> dirtyColliders;
   std::vector<BodyProxy*> dirtyBodies;
@@ -587,10 +592,10 @@ void PhysicsWorld::Impl::SyncChanged() {
   for (Transform* transform : changed) {
     const auto& components = transform->GetGameObject().Components();
     for (const auto& component : components) {
-      if (auto* collider = dynamic_cast<Collider*>(component.get())) {
-        if (collider->m_proxy) SyncCollider(*collider->m_proxy);
-      } else if (auto* rigidbody = dynamic_cast<Rigidbody*>(component.get())) {
-        if (rigidbody->m_proxy) SyncBody(*rigidbody->m_proxy);
+      if (const auto collider = colliderOf.find(component.get()); collider != colliderOf.end()) {
+        SyncCollider(*collider->second);
+      } else if (const auto body = bodyOf.find(component.get()); body != bodyOf.end()) {
+        SyncBody(*body->second);
       }
     }
   }
@@ -871,6 +876,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   proxy.slot = impl.colliders.size();
   impl.BuildShape(proxy, proxy.syncedScale);
   impl.colliders.push_back(std::move(owned));
+  impl.colliderOf[&collider] = &proxy;
   collider.m_proxy = &proxy;
   // Hits and trigger reports hold references to what they touched: the reference's token is made
   // now, so that the first contact with a collider mid-race does not allocate.
@@ -909,6 +915,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     impl.RemoveStandalone(*proxy);
   }
   collider.m_proxy = nullptr;
+  impl.colliderOf.erase(&collider);
   const std::size_t slot = proxy->slot;
   if (slot + 1 != impl.colliders.size()) {
     impl.colliders[slot] = std::move(impl.colliders.back());
@@ -974,6 +981,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody& rigidbody) {
   body.layer = body.object->GetLayer();
   body.slot = impl.bodies.size();
   impl.bodies.push_back(std::move(owned));
+  impl.bodyOf[&rigidbody] = &body;
   rigidbody.m_proxy = &body;
   body.transform->Watch(impl.changes);
   // The object's colliders already in the world become its parts (solid ones) or ride on it.
@@ -1015,6 +1023,7 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody& rigidbody) {
       --impl.bodyTriggers;
     }
   rigidbody.m_proxy = nullptr;
+  impl.bodyOf.erase(&rigidbody);
   const std::size_t slot = body->slot;
   if (slot + 1 != impl.bodies.size()) {
     impl.bodies[slot] = std::move(impl.bodies.back());

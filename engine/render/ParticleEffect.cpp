@@ -11,14 +11,18 @@
 
 namespace engine {
 
+namespace {
+constexpr std::size_t kBurstsReserved = 4;
+}  // namespace
+
 void ParticleEffect::OnEnable() {
   // A fresh stream: nothing of what was shown before it was disabled, or of a cloned original.
   m_particles.clear();
-  // Room for the stream at its rate and a burst on top, so that a running effect (dust behind a
-  // rider, a parcel box bursting mid-race) does not allocate frame by frame.
+  // Room for the stream at its rate and a few bursts on top (riders in a pack crash again before
+  // the last crash's dust has settled), so that a running effect does not allocate frame by frame.
   const float steady = std::max(m_rate, 0.0f) * std::max(m_lifetime, 0.01f);
   m_particles.reserve(std::min<std::size_t>(
-      kMaxParticles, static_cast<std::size_t>(steady) + 2 + static_cast<std::size_t>(std::max(m_burstCount, 0))));
+      kMaxParticles, static_cast<std::size_t>(steady) + 2 + kBurstsReserved * static_cast<std::size_t>(std::max(m_burstCount, 0))));
   m_pending = 0.0f;
   m_burstPending = 0;
   ParticleSystem::Current().Add(*this);
