@@ -63,6 +63,14 @@ class SceneDrawingTest : public OffscreenWindow {
     return glm::vec2(static_cast<float>(Width()) * 0.5f + p.x * pixelsPerUnit,
                      static_cast<float>(Height()) * 0.5f + p.y * pixelsPerUnit);
   }
+  // A white label one unit tall at the origin.
+  engine::TextLabel3D* WhiteLabel(const char* words) {
+    auto* text = GameObject::Create("Label")->AddComponent<engine::TextLabel3D>();
+    text->SetText(words);
+    text->SetSize(1.0f);
+    text->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    return text;
+  }
   const engine::RenderStats& Stats() { return m_platform->GetRenderer().LastStats(); }
 
   static constexpr engine::Color kSky{0.2f, 0.4f, 0.8f, 1.0f};
@@ -250,11 +258,7 @@ TEST_F(SceneDrawingTest, FixedStepMotionIsInterpolatedBetweenTheLastTwoSteps) {
 // Place labels turn to the camera: seen from the side the text still shows, centred on its
 // object.
 TEST_F(SceneDrawingTest, LabelsFaceTheCameraFromAnySide) {
-  GameObject* label = GameObject::Create("Label");
-  auto* text = label->AddComponent<engine::TextLabel3D>();
-  text->SetText("1st");
-  text->SetSize(1.0f);
-  text->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+  WhiteLabel("1st");
   for (float yaw : {0.0f, 90.0f, 180.0f}) {
     SCOPED_TRACE(yaw);
     // The camera circles the label at the same distance, looking at it.
@@ -272,11 +276,7 @@ TEST_F(SceneDrawingTest, LabelsFaceTheCameraFromAnySide) {
 // A label's shadow lies below and right of its text; a label with a near fade is whole beyond
 // its fade depth, fainter inside it and gone within half of it.
 TEST_F(SceneDrawingTest, LabelsCastTheirShadowAndFadeOutNearTheCamera) {
-  GameObject* label = GameObject::Create("Label");
-  auto* text = label->AddComponent<engine::TextLabel3D>();
-  text->SetText("2nd");
-  text->SetSize(1.0f);
-  text->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+  engine::TextLabel3D* text = WhiteLabel("2nd");
   text->SetShadowColor({0.0f, 0.0f, 0.0f, 1.0f});
   auto white = [](const Rgba& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
   auto black = [](const Rgba& p) { return p.r < 30 && p.g < 30 && p.b < 30; };
