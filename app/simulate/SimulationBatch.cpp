@@ -1,5 +1,6 @@
 #include "app/simulate/SimulationBatch.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,6 +221,15 @@ int SimulationBatch::Run(const SimulateOptions& options) {
 
   std::sort(outcomes.begin(), outcomes.end(), [](const RaceOutcome& a, const RaceOutcome& b) { return a.index < b.index; });
   std::cout << Summary(options, outcomes, jobs, wallSeconds);
+  // CPU time is what a race costs whatever else the machine runs: races per second at N jobs
+  // reach N times the one-job rate only as far as N cores are free.
+  rusage children{};
+  if (getrusage(RUSAGE_CHILDREN, &children) == 0 && done > 0) {
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    const double cpu = seconds(children.ru_utime) + seconds(children.ru_stime);
+    std::cout << "cpu: " << Fixed(cpu / done, 3) << " s per race in the race processes (user+sys), "
+              << Fixed(wallSeconds > 0 ? cpu / wallSeconds : 0.0, 1) << " cores busy on average\n";
+  }
   if (!outcomes.empty() && outcomes.front().index == 0) std::cout << "chart of race 0: " << (out / "race-chart.svg").string() << "\n";
   std::cout << "reports: " << (out / "race-NNNN.json").string() << "\n";
   std::cout << std::flush;
