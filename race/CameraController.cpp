@@ -118,7 +118,7 @@ void CameraController::OnReset() {
   m_isListen = true;
 }
 
-void CameraController::FixedUpdate() {
+void CameraController::LateFixedUpdate() {
   m_followInFixedStep = true;
   Follow(engine::Time::DeltaTime());
 }

@@ -30,8 +30,9 @@ class CameraController : public engine::Component, public IController {
   void OnWin(WinType type) override;
   void OnFail(FailType type) override;
   void OnPause(bool) override {}
-  // The follow in the rider's phase, so that rig and rider are drawn interpolated alike.
-  void FixedUpdate() override;
+  // The follow in the rider's phase, once the riders have moved in the step, so that rig and
+  // rider are drawn interpolated alike and the rig is where this step put the rider.
+  void LateFixedUpdate() override;
 
   void SetTarget(engine::GameObject* target) { m_Target = target; }
   void SetLookAt(engine::GameObject* lookAt) { m_LookAt = lookAt; }

@@ -83,7 +83,8 @@ void Engine::AddFrameService(std::function<void()> service) { m_frameServices.pu
 
 // The frame, in the one order every system follows:
 //   1. input is polled, background results are handed over
-//   2. fixed steps: FixedUpdate, the physics step, trigger reports (as many as the time asks)
+//   2. fixed steps: FixedUpdate, LateFixedUpdate, the physics step, trigger reports (as many as
+//      the time asks)
 //   3. Update
 //   4. resumable routines
 //   5. LateUpdate, then animation, then particles
@@ -149,6 +150,7 @@ void Engine::RunFixedSteps() {
     m_clock.deltaTime = m_clock.fixedDeltaTime;
     ++m_clock.tickCount;
     m_world->RunFixedUpdate();
+    m_world->RunLateFixedUpdate();
     m_physics->Step(m_clock.fixedDeltaTime);
     m_physics->DeliverTriggerReports();
     m_clock.fixedTime += step;

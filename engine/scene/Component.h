@@ -7,6 +7,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/routines/Routine.h"
+#include "engine/scene/ComponentPhase.h"
 
 namespace engine {
 
@@ -17,12 +18,6 @@ struct ComponentType;
 class Collider;
 struct ControllerColliderHit;
 
-// Which per-frame hooks a component class overrides; only those classes join the hook's list.
-enum ComponentPhase : std::uint8_t {
-  kPhaseFixedUpdate = 1 << 0,
-  kPhaseUpdate = 1 << 1,
-  kPhaseLateUpdate = 1 << 2,
-};
 
 // Which physics reports a component class overrides; a report is sent only to those.
 enum ComponentReport : std::uint8_t {
@@ -33,7 +28,8 @@ enum ComponentReport : std::uint8_t {
 
 // A piece of behaviour or data on a scene object. Lifecycle, in the engine's frame order:
 // Awake when it first becomes active, OnEnable each time it becomes active and enabled, Start
-// before its first Update, then FixedUpdate / Update / LateUpdate, OnDisable, OnDestroy.
+// before its first Update, then FixedUpdate / LateFixedUpdate / Update / LateUpdate, OnDisable,
+// OnDestroy.
 class Component : public Object {
  public:
   Component() = default;
@@ -56,6 +52,9 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void Start() {}
   virtual void FixedUpdate() {}
+  // In each fixed step after every FixedUpdate, before the rigid-body simulation: for what
+  // follows bodies that other components move in their FixedUpdate (a chase camera).
+  virtual void LateFixedUpdate() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void OnEnable() {}
@@ -79,6 +78,7 @@ class Component : public Object {
     if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kPhaseFixedUpdate;
     if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kPhaseUpdate;
     if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kPhaseLateUpdate;
+    if (!std::is_same_v<decltype(&T::LateFixedUpdate), void (Component::*)()>) mask |= kPhaseLateFixedUpdate;
     return mask;
   }
   // The physics reports class T overrides.
@@ -111,7 +111,7 @@ class Component : public Object {
   bool m_destroyRequested = false;
   bool m_destroyed = false;
   // Slots in the world's per-phase lists and in its start queue (-1 when absent).
-  int m_listSlot[3] = {-1, -1, -1};
+  int m_listSlot[kComponentPhaseCount] = {-1, -1, -1, -1};
   int m_startSlot = -1;
 };
 

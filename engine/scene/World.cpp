@@ -10,6 +10,7 @@ namespace {
 constexpr int kPhaseIndexFixed = 0;
 constexpr int kPhaseIndexUpdate = 1;
 constexpr int kPhaseIndexLate = 2;
+constexpr int kPhaseIndexLateFixed = 3;
 }  // namespace
 
 World::World() {
@@ -134,7 +135,7 @@ void World::BringToLife(GameObject& object) {
 
 void World::RegisterComponent(Component& component) {
   const std::uint8_t phases = component.m_type ? component.m_type->phases : 0;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kComponentPhaseCount; ++i) {
     if (!(phases & (1 << i)) || component.m_listSlot[i] >= 0) continue;
     component.m_listSlot[i] = static_cast<int>(m_phaseLists[i].size());
     m_phaseLists[i].push_back(&component);
@@ -142,7 +143,7 @@ void World::RegisterComponent(Component& component) {
 }
 
 void World::UnregisterComponent(Component& component) {
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kComponentPhaseCount; ++i) {
     const int slot = component.m_listSlot[i];
     if (slot < 0) continue;
     m_phaseLists[i][slot] = nullptr;
@@ -245,6 +246,9 @@ void World::RunUpdate() {
 }
 void World::RunLateUpdate() {
   RunPhase(kPhaseIndexLate, [](Component& c) { c.LateUpdate(); });
+}
+void World::RunLateFixedUpdate() {
+  RunPhase(kPhaseIndexLateFixed, [](Component& c) { c.LateFixedUpdate(); });
 }
 
 std::size_t World::LiveComponentCount(int phaseIndex) const {

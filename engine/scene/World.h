@@ -8,6 +8,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/routines/RoutineScheduler.h"
+#include "engine/scene/ComponentPhase.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -54,6 +55,7 @@ class World {
   void RunFixedUpdate();
   void RunUpdate();
   void RunLateUpdate();
+  void RunLateFixedUpdate();
   void RunRoutines() { m_routines.RunFrame(); }
   void FlushDestroyQueue();
 
@@ -107,9 +109,9 @@ class World {
   Scene* m_dontDestroyScene = nullptr;
   int m_nextSceneHandle = 1;
 
-  std::array<std::vector<Component*>, 3> m_phaseLists;
-  std::array<int, 3> m_phaseHoles{};
-  std::array<int, 3> m_phaseDepth{};
+  std::array<std::vector<Component*>, kComponentPhaseCount> m_phaseLists;
+  std::array<int, kComponentPhaseCount> m_phaseHoles{};
+  std::array<int, kComponentPhaseCount> m_phaseDepth{};
   // Waiting for Start; a component destroyed meanwhile empties its slot.
   std::vector<Component*> m_startQueue;
   std::vector<Ref<GameObject>> m_destroyObjects;

@@ -88,6 +88,29 @@ TEST_F(FrameOrderTest, FixedStepsThenUpdateThenRoutinesThenLateUpdateInEveryFram
   }
 }
 
+// Something that follows what others move in their fixed step runs after all of them, in the same
+// step, even when it was created first.
+class StepJournal : public engine::Component {
+ public:
+  void FixedUpdate() override { journal->push_back(GetGameObject().GetName() + " fixed"); }
+  std::vector<std::string>* journal = nullptr;
+};
+class LateStepJournal : public StepJournal {
+ public:
+  void LateFixedUpdate() override { journal->push_back(GetGameObject().GetName() + " late fixed"); }
+};
+
+TEST_F(FrameOrderTest, LateFixedUpdateRunsInEachStepAfterEveryFixedUpdate) {
+  std::vector<std::string> journal;
+  engine::GameObject::Create("Camera")->AddComponent<LateStepJournal>()->journal = &journal;
+  engine::GameObject::Create("Rider")->AddComponent<StepJournal>()->journal = &journal;
+  RunFrame(1.0f / 60.0f);  // started, no whole step yet
+  journal.clear();
+  RunFrame(1.0f / 30.0f);  // two steps
+  EXPECT_THAT(journal, ElementsAreArray({"Camera fixed", "Rider fixed", "Camera late fixed", "Camera fixed",
+                                         "Rider fixed", "Camera late fixed"}));
+}
+
 // Counts fixed steps per frame for a run of frame lengths, with the engine's cap.
 class StepCounter : public engine::Component {
  public:

@@ -291,8 +291,8 @@ TEST_F(RoleControllerTest, CameraEasesAndFollowsAlikeAt30And144FramesPerSecond) 
     // The easing waits for the rider to move, then takes its time, seen to a frame and a step.
     ASSERT_GE(run->movedAt, 0.0f);
     EXPECT_NEAR(run->easedAt - run->movedAt, camera->m_ProgressiveTime, 0.02f + 1.0f / 30.0f);
-    // On the follow point, give or take the rider's travel in one fixed step.
-    EXPECT_LT(glm::length(run->riding), 6.0f * 0.02f + 1e-3f);
+    // On the follow point of where this step put the rider, not one step behind it.
+    EXPECT_LT(glm::length(run->riding), 1e-4f);
   }
 }
 

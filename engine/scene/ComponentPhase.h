@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Which per-frame hooks a component class overrides; only those classes join the hook's list.
+enum ComponentPhase : std::uint8_t {
+  kPhaseFixedUpdate = 1 << 0,
+  kPhaseUpdate = 1 << 1,
+  kPhaseLateUpdate = 1 << 2,
+  kPhaseLateFixedUpdate = 1 << 3,
+};
+constexpr int kComponentPhaseCount = 4;
+
+}  // namespace engine
