@@ -15,6 +15,7 @@
 #include "engine/app/FatalError.h"
 #include "engine/assets/ResourceRoots.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/log/Log.h"
 #include "engine/platform/FrameDriver.h"
 #include "engine/platform/FrameInput.h"
@@ -121,6 +122,8 @@ int main(int argc, char** argv) {
     script = std::move(*loaded);
   }
 
+  // Sound goes to a device only for a player at a window; a headless run needs none.
+  engine::AudioListener::SetDeviceOutput(!options.headless && engine::SdlPlatform::DisplayAnnounced());
   engine::Engine engine(engine::EngineSettings{.seed = options.seed});
   RegisterGame();
   PointerSteering::Register();  // the EngineDemo scene's walker

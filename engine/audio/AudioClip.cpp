@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -50,7 +51,16 @@ bool OpenMixer() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
+  // A mute chosen before the first sound holds from the first sample on.
+  AudioListener::SetVolume(AudioListener::Volume());
   return true;
+}
+
+// The dummy driver mixes into nothing; it wins over SDL_AUDIODRIVER in the environment, since a
+// run that asked for no device must not take one.
+bool OpenSilentMixer() {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  return OpenMixer();
 }
 
 int BytesPerSample(Uint16 format) { return static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8); }
@@ -61,14 +71,17 @@ bool AudioClip::EnsureMixerOpen(std::string* error) {
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&frequency, &format, &channels) != 0) return true;
-  if (OpenMixer()) return true;
-  // No sound device (a server, a container): the dummy driver mixes into nothing, so clips still
-  // decode and play on time.
-  const std::string reason = SDL_GetError();
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  if (OpenMixer()) {
-    Log::Info("Audio: no sound device (" + reason + "), using the dummy audio driver");
-    return true;
+  if (!AudioListener::DeviceOutput()) {
+    if (OpenSilentMixer()) return true;
+  } else {
+    if (OpenMixer()) return true;
+    // No sound device (a server, a container): the dummy driver, so clips still decode and play
+    // on time.
+    const std::string reason = SDL_GetError();
+    if (OpenSilentMixer()) {
+      Log::Info("Audio: no sound device (" + reason + "), using the dummy audio driver");
+      return true;
+    }
   }
   if (error) *error = std::string("the audio mixer could not be opened: ") + SDL_GetError();
   return false;

@@ -21,13 +21,14 @@ class AudioClip final : public Asset {
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
-  // Decodes a whole audio file held in memory. Opens the mixer first if nobody has (with SDL's
-  // dummy driver when there is no sound device). Fails with a clear error on damaged bytes.
+  // Decodes a whole audio file held in memory. Opens the mixer first if nobody has (see
+  // EnsureMixerOpen). Fails with a clear error on damaged bytes.
   static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> encoded, AudioType type,
                                            std::string* error = nullptr);
 
-  // Opens SDL's audio and the mixer for the process if nobody has yet: the default device, else
-  // the dummy driver. False (with the reason) only if even that fails. Main thread only.
+  // Opens SDL's audio and the mixer for the process if nobody has yet: the default device when
+  // AudioListener::DeviceOutput() asks for one and there is one, else the dummy driver. False
+  // (with the reason) only if even that fails. Main thread only.
   static bool EnsureMixerOpen(std::string* error = nullptr);
 
   // The resource kind: the worker reads the file, the main thread decodes it (the mixer is

@@ -10,8 +10,8 @@
 namespace engine {
 
 // An audio player: plays one clip at a time on a mixer channel of its own (taken at its first
-// Play, given back when it is destroyed). The mixer is opened on first use, with SDL's dummy
-// driver where there is no sound device, so playback and its position behave the same headless.
+// Play, given back when it is destroyed). The mixer is opened on first use (on SDL's dummy driver
+// unless AudioListener asks for a device), so playback and its position behave the same headless.
 //
 // JSON fields: "clip" (resource path of an AudioClip), "volume" (0 to 1, default 1), "loop"
 // (default false), "playOnAwake" (default false).
