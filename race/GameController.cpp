@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "analytics/BRDAnalyticsManager.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/serialize/FieldVisitor.h"
 #include "engine/time/Time.h"
@@ -39,6 +40,8 @@ void GameController::Start() {
 }
 
 void GameController::OnDestroy() {
+  // The clock is the engine's: a race scene unloaded while paused must not leave it held.
+  if (std::exchange(m_paused, false)) engine::Time::SetTimeScale(m_timeScaleBeforePause);
   EventSystemManager* events = GameApp::Event();
   FrameworkExpand::UnRegisterEvent(events, LocalMessageName::CC_CLICKGAMESTART_BUTTON,
                                    HandleEvent::Bind<&GameController::OnClickGameStartHandler>(this));
@@ -47,6 +50,7 @@ void GameController::OnDestroy() {
 }
 
 void GameController::Update() {
+  if (engine::Input::FocusChangedThisFrame()) OnPause(!engine::Input::HasFocus());
   const float deltaTime = engine::Time::DeltaTime();
   const float unscaledDeltaTime = engine::Time::UnscaledDeltaTime();
   With(m_mapController, [&](IController& c) { c.OnUpdate(deltaTime, unscaledDeltaTime); });
@@ -113,6 +117,14 @@ void GameController::OnFail(FailType type) {
 }
 
 void GameController::OnPause(bool pause) {
+  // A second pause must not take the held clock's 0 for the scale to give back.
+  if (pause && !m_paused) {
+    m_timeScaleBeforePause = engine::Time::TimeScale();
+    engine::Time::SetTimeScale(0.0f);
+  } else if (!pause && m_paused) {
+    engine::Time::SetTimeScale(m_timeScaleBeforePause);
+  }
+  m_paused = pause;
   With(m_roleController, [&](IController& c) { c.OnPause(pause); });
   With(m_inputController, [&](IController& c) { c.OnPause(pause); });
   With(m_musicController, [&](IController& c) { c.OnPause(pause); });
@@ -124,6 +136,8 @@ void GameController::OnReset() {
   engine::Log::Info("gameController.OnReset");
   engine::Log::Info("gameController.state = GameState.Idle");
   m_state = GameState::Idle;
+  // The next race starts with the clock running, paused or not before.
+  if (std::exchange(m_paused, false)) engine::Time::SetTimeScale(m_timeScaleBeforePause);
   // A result screen of the race being reset must not open over the next one.
   if (m_resultRoutine) StopRoutine(std::exchange(m_resultRoutine, {}));
   With(m_musicController, [](IController& c) { c.OnReset(); });

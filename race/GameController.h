@@ -26,7 +26,8 @@ class GameController : public engine::Component {
 
   // Set-up, then the two bus handlers.
   void Start() override;
-  // The track's elements, then the touch input.
+  // A focus change of the window first (lost: pause, regained: resume), then the track's
+  // elements, then the touch input.
   void Update() override;
   // The roster (riders, ranking, pacing), the music, then the camera after the riders moved.
   void LateUpdate() override;
@@ -40,7 +41,9 @@ class GameController : public engine::Component {
   // Also stops a result screen still waiting to open.
   void OnReset();
   void OnRestartGame() { OnReset(); }
+  // Also holds the game clock (time scale 0) while paused and gives back the earlier scale.
   void OnPause(bool pause);
+  bool IsPaused() const { return m_paused; }
 
   GameState GetState() const { return m_state; }
   MapController* GetMapController() const;
@@ -63,6 +66,8 @@ class GameController : public engine::Component {
   engine::Ref<InputController> m_inputController;
   GameState m_state = GameState::Idle;
   engine::RoutineHandle m_resultRoutine;
+  bool m_paused = false;
+  float m_timeScaleBeforePause = 1.0f;
 
   inline static engine::Ref<GameController> ms_theController;
 };

@@ -46,6 +46,8 @@ void InputState::Apply(const FrameInput& frame) {
     }
   }
   textThisFrame = frame.text;
+  focusChangedThisFrame = frame.focus.has_value() && *frame.focus != hasFocus;
+  if (frame.focus) hasFocus = *frame.focus;
   screenWidth = frame.screenWidth;
   screenHeight = frame.screenHeight;
 }
@@ -58,6 +60,8 @@ bool Input::GetKey(KeyCode key) { return Contains(State().keysHeld, key); }
 bool Input::GetKeyDown(KeyCode key) { return Contains(State().keysPressedThisFrame, key); }
 bool Input::GetKeyUp(KeyCode key) { return Contains(State().keysReleasedThisFrame, key); }
 const std::string& Input::InputString() { return State().textThisFrame; }
+bool Input::HasFocus() { return State().hasFocus; }
+bool Input::FocusChangedThisFrame() { return State().focusChangedThisFrame; }
 int Input::ScreenWidth() { return State().screenWidth; }
 int Input::ScreenHeight() { return State().screenHeight; }
 

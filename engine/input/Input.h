@@ -28,6 +28,8 @@ struct InputState {
   KeySet keysPressedThisFrame;
   KeySet keysReleasedThisFrame;
   std::string textThisFrame;
+  bool hasFocus = true;  // a window starts focused; headless runs always are unless scripted
+  bool focusChangedThisFrame = false;
   int screenWidth = 720;
   int screenHeight = 1280;
 
@@ -45,6 +47,9 @@ class Input {
   static bool GetKeyDown(KeyCode key);
   static bool GetKeyUp(KeyCode key);
   static const std::string& InputString();          // text typed this frame
+  // Whether the window has the focus, and whether that changed at the start of this frame.
+  static bool HasFocus();
+  static bool FocusChangedThisFrame();
   static int ScreenWidth();
   static int ScreenHeight();
 };

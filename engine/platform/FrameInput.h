@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct FrameInput {
   std::vector<PointerEvent> pointerEvents;
   std::vector<KeyEvent> keyEvents;
   std::string text;                   // UTF-8 typed this frame, for the focused input field
+  // Set when the window gained (true) or lost (false) the keyboard focus this frame; the last
+  // change of the frame wins.
+  std::optional<bool> focus;
   int screenWidth = kDefaultScreenWidth;
   int screenHeight = kDefaultScreenHeight;
 
@@ -41,6 +45,7 @@ struct FrameInput {
     pointerEvents.clear();
     keyEvents.clear();
     text.clear();
+    focus.reset();
     screenWidth = kDefaultScreenWidth;
     screenHeight = kDefaultScreenHeight;
   }

@@ -57,6 +57,8 @@ void ScriptedInput::AddKey(std::int64_t frame, KeyCode key, bool pressed) { m_fr
 
 void ScriptedInput::AddText(std::int64_t frame, const std::string& utf8) { m_frames[frame].text += utf8; }
 
+void ScriptedInput::AddFocus(std::int64_t frame, bool focused) { m_frames[frame].focus = focused; }
+
 void ScriptedInput::Fill(std::int64_t frameNumber, FrameInput& frame) const {
   // The last setting at or before this frame.
   if (auto time = m_frameTimes.upper_bound(frameNumber); time != m_frameTimes.begin())
@@ -70,6 +72,7 @@ void ScriptedInput::Fill(std::int64_t frameNumber, FrameInput& frame) const {
   frame.pointerEvents.insert(frame.pointerEvents.end(), it->second.pointer.begin(), it->second.pointer.end());
   frame.keyEvents.insert(frame.keyEvents.end(), it->second.keys.begin(), it->second.keys.end());
   frame.text += it->second.text;
+  if (it->second.focus) frame.focus = it->second.focus;
 }
 
 void ScriptedInput::Record(std::int64_t frameNumber, const FrameInput& frame) {
@@ -81,6 +84,7 @@ void ScriptedInput::Record(std::int64_t frameNumber, const FrameInput& frame) {
   for (const PointerEvent& event : frame.pointerEvents) AddPointer(frameNumber, event);
   for (const KeyEvent& key : frame.keyEvents) AddKey(frameNumber, key.key, key.pressed);
   if (!frame.text.empty()) AddText(frameNumber, frame.text);
+  if (frame.focus) AddFocus(frameNumber, *frame.focus);
 }
 
 std::string ScriptedInput::ToJson() const {
@@ -112,6 +116,7 @@ std::string ScriptedInput::ToJson() const {
       if (const std::string name = NameOfKey(key.key); !name.empty())
         script.push_back(entry(frame, key.pressed ? "keyDown" : "keyUp", name));
     if (!events.text.empty()) script.push_back(entry(frame, "text", events.text));
+    if (events.focus) script.push_back(entry(frame, "focus", *events.focus));
   }
   settingsUpTo(kLastFrame);
   if (m_end) script.push_back(entry(*m_end, "end", true));
@@ -265,8 +270,16 @@ std::optional<ScriptedInput> ScriptedInput::FromJsonFile(const std::string& path
       }
       if (entry["end"].get<bool>() && (!input.m_end || frame < *input.m_end)) input.m_end = frame;
     }
+    if (entry.contains("focus")) {
+      known = true;
+      if (!entry["focus"].is_boolean()) {
+        error = where + ": \"focus\" needs true or false";
+        return std::nullopt;
+      }
+      input.AddFocus(frame, entry["focus"].get<bool>());
+    }
     if (!known) {
-      error = where + ": no tap, press, release, move, text, key, keyDown, keyUp, frameTime, screen or end";
+      error = where + ": no tap, press, release, move, text, key, keyDown, keyUp, frameTime, screen, focus or end";
       return std::nullopt;
     }
   }

@@ -24,13 +24,15 @@ class ScriptedInput {
   void Tap(std::int64_t frame, glm::vec2 position, int holdFrames = 1);
   void AddKey(std::int64_t frame, KeyCode key, bool pressed);
   void AddText(std::int64_t frame, const std::string& utf8);
+  // The window losing (false) or regaining (true) the focus at `frame`.
+  void AddFocus(std::int64_t frame, bool focused);
 
   // From `frame` on, frames last `seconds` / the screen has that size (a window's run replayed
   // headless keeps its own frame times and size).
   void SetFrameTime(std::int64_t frame, float seconds) { m_frameTimes[frame] = seconds; }
   void SetScreenSize(std::int64_t frame, int width, int height) { m_screens[frame] = {width, height}; }
 
-  // Appends what `frame` carries (pointer events, keys, text) as the events of `frameNumber`,
+  // Appends what `frame` carries (pointer events, keys, text, focus) as the events of `frameNumber`,
   // and its frame time and screen size where they changed.
   void Record(std::int64_t frameNumber, const FrameInput& frame);
   // The run stops before frame `frame`: a recording replays to where it ended.
@@ -45,9 +47,10 @@ class ScriptedInput {
   // Reads a JSON script: [{"frame": 10, "tap": [x, y]}, {"frame": 12, "text": "Bob"},
   // {"frame": 13, "key": "Backspace"}, {"frame": 20, "press": [x, y]}, {"frame": 30, "release": [x, y]},
   // {"frame": 25, "move": [x, y]}, {"frame": 40, "keyDown": "a"}, {"frame": 41, "keyUp": "a"},
-  // {"frame": 0, "frameTime": 0.0167}, {"frame": 0, "screen": [720, 1280]}, {"frame": 900, "end": true}].
-  // "key" presses and releases a frame later; "frameTime" and "screen" hold from their frame on;
-  // "end" stops the run before that frame. Frames run from 0 to kLastFrame, positions within float range.
+  // {"frame": 0, "frameTime": 0.0167}, {"frame": 0, "screen": [720, 1280]}, {"frame": 50, "focus": false},
+  // {"frame": 900, "end": true}]. "key" presses and releases a frame later; "frameTime" and "screen"
+  // hold from their frame on; "focus" false is the window losing the focus, true regaining it; "end"
+  // stops the run before that frame. Frames run from 0 to kLastFrame, positions within float range.
   // nullopt and `error` (file and event) on a damaged file.
   static std::optional<ScriptedInput> FromJsonFile(const std::string& path, std::string& error);
   // The script as FromJsonFile reads it: every event in its frame's order, positions exact.
@@ -61,6 +64,7 @@ class ScriptedInput {
     std::vector<PointerEvent> pointer;
     std::vector<KeyEvent> keys;
     std::string text;
+    std::optional<bool> focus;
   };
   struct Size {
     int width = 0;

@@ -284,6 +284,10 @@ void SdlPlatform::PollEvents(FrameInput& frame) {
           RefreshSizes();
         else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
           m_quit = true;
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          frame.focus = false;
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+          frame.focus = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/platform/FrameInput.h"
 #include "engine/platform/ScriptedInput.h"
 
@@ -45,6 +47,27 @@ TEST_F(ScriptedInputTest, ReadsTapsTextAndKeysIntoTheirFrames) {
   EXPECT_FALSE(frame4.keyEvents[0].pressed) << "a scripted key is released in the next frame";
 }
 
+TEST_F(ScriptedInputTest, FocusChangesReachTheirFramesAndTheInputState) {
+  std::string error;
+  auto input = Load(R"([{"frame": 1, "focus": false}, {"frame": 3, "focus": true}])", error);
+  ASSERT_TRUE(input) << error;
+  engine::InputState state;
+  std::vector<std::pair<bool, bool>> seen;  // (has focus, changed this frame) per frame
+  for (int i = 0; i < 5; ++i) {
+    engine::FrameInput frame;
+    input->Fill(i, frame);
+    state.Apply(frame);
+    seen.emplace_back(state.hasFocus, state.focusChangedThisFrame);
+  }
+  const std::vector<std::pair<bool, bool>> expected = {{true, false}, {false, true}, {false, false}, {true, true}, {true, false}};
+  EXPECT_EQ(seen, expected);
+  // Telling a focused window that it is focused changes nothing.
+  engine::FrameInput again;
+  again.focus = true;
+  state.Apply(again);
+  EXPECT_FALSE(state.focusChangedThisFrame);
+}
+
 TEST_F(ScriptedInputTest, DamagedScriptsAreRefusedWithTheFileAndTheEvent) {
   const struct {
     const char* text;
@@ -58,11 +81,12 @@ TEST_F(ScriptedInputTest, DamagedScriptsAreRefusedWithTheFileAndTheEvent) {
       {"[{\"frame\": 1, \"key\": \"NoSuchKey\"}]", ": event 0: unknown key"},
       {"[{\"frame\": 1, \"keyDown\": \"F13\"}]", ": event 0: unknown key"},
       {"[{\"frame\": 1, \"end\": 1}]", ": event 0: \"end\" needs true or false"},
+      {"[{\"frame\": 1, \"focus\": 0}]", ": event 0: \"focus\" needs true or false"},
       {"[{\"frame\": 1, \"frameTime\": -0.1}]", ": event 0: \"frameTime\" needs seconds from 0 to 1"},
       {"[{\"frame\": 1, \"frameTime\": \"fast\"}]", ": event 0: \"frameTime\" needs seconds from 0 to 1"},
       {"[{\"frame\": 1, \"screen\": [0, 100]}]", ": event 0: \"screen\" needs [width, height], each from 1 to 16384"},
       {"[{\"frame\": 1, \"screen\": [720.5, 1280]}]", ": event 0: \"screen\" needs [width, height]"},
-      {"[{\"frame\": 1}]", ": event 0: no tap, press, release, move, text, key, keyDown, keyUp, frameTime, screen or end"},
+      {"[{\"frame\": 1}]", ": event 0: no tap, press, release, move, text, key, keyDown, keyUp, frameTime, screen, focus or end"},
       // Frames that would overflow on the release one frame later, wrap, or never come.
       {"[{\"frame\": 1, \"text\": \"a\"}, {\"frame\": 9223372036854775807, \"tap\": [1, 2]}]",
        ": event 1: \"frame\" must be from 0 to 1000000000"},
@@ -99,7 +123,7 @@ TEST_F(ScriptedInputTest, TheLastFrameAndTheLargestFloatPositionsAreKept) {
 
 // What a run recorded, written and read back, gives every frame the same input: pointer events
 // in their order at exact positions, held keys released when they were, typed text, the frame's
-// time and the screen's size, the end.
+// time and the screen's size, the focus going and coming back, the end.
 TEST_F(ScriptedInputTest, ARecordingReadsBackFrameForFrame) {
   std::vector<engine::FrameInput> frames(4);
   frames[0].pointerEvents = {{engine::PointerEvent::Kind::Press, {360.0f, 280.0f}},
@@ -115,6 +139,8 @@ TEST_F(ScriptedInputTest, ARecordingReadsBackFrameForFrame) {
   frames[3].deltaSeconds = 0.0f;
   frames[2].screenWidth = frames[3].screenWidth = 1280;
   frames[2].screenHeight = frames[3].screenHeight = 720;
+  frames[1].focus = false;
+  frames[3].focus = true;
   engine::ScriptedInput recording;
   for (std::size_t i = 0; i < frames.size(); ++i) recording.Record(static_cast<std::int64_t>(i), frames[i]);
   recording.EndAt(4);
@@ -141,6 +167,7 @@ TEST_F(ScriptedInputTest, ARecordingReadsBackFrameForFrame) {
     EXPECT_EQ(got.deltaSeconds, frames[i].deltaSeconds);
     EXPECT_EQ(got.screenWidth, frames[i].screenWidth);
     EXPECT_EQ(got.screenHeight, frames[i].screenHeight);
+    EXPECT_EQ(got.focus, frames[i].focus);
   }
 }
 
