@@ -12,4 +12,7 @@ enum class LocalMessageName : std::int32_t {
   CC_CLICKGAMESTART_BUTTON = 4,
   // Sent at once, without payload, by the tap-to-play buttons of the result screens.
   CC_CLICKGAMERESTART_BUTTON = 5,
+  // Sent at once by the race and the HUD at moments the player should hear; the payload is the
+  // game's cue number (an enum of the race).
+  CC_RACE_CUE = 6,
 };

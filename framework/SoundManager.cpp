@@ -2,9 +2,30 @@
 
 #include <utility>
 
+#include "engine/audio/AudioListener.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/serialize/FieldVisitor.h"
+#include "engine/ui/InputField.h"
 
 void SoundManager::Describe(engine::FieldVisitor& v) { v("m_agents", m_agents); }
+
+void SoundManager::Awake() {
+  // Any value but 1 (a hand-edited file) is heard as "on": a broken switch must not silence the game.
+  m_mute = engine::PlayerPrefs::GetInt(kMuteKey, 0) == 1;
+  engine::AudioListener::SetVolume(m_mute ? 0.0f : 1.0f);
+}
+
+void SoundManager::Update() {
+  // An "m" typed into the name field is a letter, not the switch.
+  if (engine::Input::GetKeyDown(engine::KeyCode::M) && !engine::InputField::Focused()) SetMute(!m_mute);
+}
+
+void SoundManager::SetMute(bool mute) {
+  m_mute = mute;
+  engine::AudioListener::SetVolume(mute ? 0.0f : 1.0f);
+  engine::PlayerPrefs::SetInt(kMuteKey, mute ? 1 : 0);
+}
 
 SourceAgent* SoundManager::GetSourceAgent(int index) {
   if (index < 0 || index >= static_cast<int>(m_agents.size())) return nullptr;

@@ -32,6 +32,7 @@
 #include "screens/LoadingViewModule.h"
 #include "screens/LoginViewModule.h"
 #include "screens/MatchViewModule.h"
+#include "screens/MuteButton.h"
 #include "screens/WinViewModule.h"
 
 namespace {
@@ -60,6 +61,8 @@ void RegisterComponents() {
   ComponentRegistry::Register<BikeMount>("BikeMount");
   ComponentRegistry::Register<PlayerDefault>("PlayerDefault");
   ComponentRegistry::Register<NpcDefault>("NpcDefault");
+  // Screens' widgets.
+  ComponentRegistry::Register<MuteButton>("MuteButton");
   // Analytics bridge.
   ComponentRegistry::Register<BRDAnalyticsManager>("BRDAnalyticsManager");
   ComponentRegistry::Register<BRDAnalyticsGUI>("BRDAnalyticsGUI");

@@ -7,6 +7,7 @@
 #include "framework/GameApp.h"
 #include "framework/LocalMessageName.h"
 #include "framework/ViewTools.h"
+#include "race/RaceCues.h"
 #include "riders/BaseCharacter.h"
 #include "screens/RaceField.h"
 
@@ -75,6 +76,8 @@ void LevelViewModule::OnOpen(const std::any&) {
     m_countdownTxt->SetText(std::to_string(static_cast<int>(m_countdownDuration)));
   }
   m_isCountdown = true;
+  m_countdownShown = static_cast<long>(m_countdownDuration);
+  RaceCues::Send(RaceCue::CountdownTick);
   m_nodes.clear();
   if (m_gridObj) {
     for (const auto& child : m_gridObj->Children()) m_nodes.emplace_back(*child);
@@ -96,7 +99,11 @@ void LevelViewModule::UpdateCountdown(float unscaledDeltaTime) {
   // rounding halves away from zero would show "3" and "1" there.
   const long remaining = static_cast<long>(std::nearbyint(m_countdownDuration - m_countdownTime));
   if (m_countdownTxt) m_countdownTxt->SetText(std::to_string(remaining));
+  // "0" shows for the last half second; it makes no tick of its own, the go follows it.
+  if (remaining != m_countdownShown && remaining > 0) RaceCues::Send(RaceCue::CountdownTick);
+  m_countdownShown = remaining;
   if (m_countdownTime >= m_countdownDuration) {
+    RaceCues::Send(RaceCue::CountdownGo);
     SetActive(m_countdownTxt.Get(), false);
     OnClickGameStartButton();
     m_isCountdown = false;

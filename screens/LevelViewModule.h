@@ -66,6 +66,7 @@ class LevelViewModule final : public IViewModule {
   float m_countdownDuration = 3.0f;  // seconds
   float m_countdownTime = 0.0f;      // unscaled seconds counted so far
   bool m_isCountdown = true;
+  long m_countdownShown = 0;         // the number on screen, so that each new one ticks once
   engine::Ref<engine::GameObject> m_gridObj;
   std::vector<Node> m_nodes;
 };

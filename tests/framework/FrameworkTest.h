@@ -129,7 +129,8 @@ class FrameworkTest : public ::testing::Test {
       {"type": "LocalModelManager"},
       {"type": "ResourcesManager", "m_agentCount": 2},
       {"type": "SceneManager", "m_agentCount": 1},
-      {"type": "SoundManager", "m_agents": [{"m_audioSource": "Boot/Sound/UI"}, {"m_audioSource": "Boot/Sound/Background"}]},
+      {"type": "SoundManager", "m_agents": [{"m_audioSource": "Boot/Sound/UI"}, {"m_audioSource": "Boot/Sound/Background"},
+                                    {"m_audioSource": "Boot/Sound/Effect"}]},
       {"type": "HttpManager"}]},
     {"name": "Hosts", "children": [
       {"name": "0", "components": [{"type": "CoroutionAgent"}]}, {"name": "1", "components": [{"type": "CoroutionAgent"}]},
@@ -137,7 +138,8 @@ class FrameworkTest : public ::testing::Test {
       {"name": "4", "components": [{"type": "CoroutionAgent"}]}, {"name": "5", "components": [{"type": "CoroutionAgent"}]}]},
     {"name": "Sound", "children": [
       {"name": "UI", "components": [{"type": "AudioSource"}]},
-      {"name": "Background", "components": [{"type": "AudioSource", "loop": true}]}]},
+      {"name": "Background", "components": [{"type": "AudioSource", "loop": true}]},
+      {"name": "Effect", "components": [{"type": "AudioSource"}]}]},
     {"name": "UI", "children": [
       {"name": "First", "components": [{"type": "UiRoot"}]},
       {"name": "Second", "components": [{"type": "UiRoot", "sortOrder": 1}]},

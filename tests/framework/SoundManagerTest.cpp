@@ -11,9 +11,13 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/log/LogRecorder.h"
+#include "engine/platform/FrameInput.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/InputField.h"
 #include "framework/FrameworkExpand.h"
 #include "framework/SoundManager.h"
 #include "tests/framework/FrameworkTest.h"
@@ -140,3 +144,63 @@ TEST_F(SoundManagerTest, ChannelsOutsideTheArrayOrWithoutPlayerDoNothing) {
 }
 
 }  // namespace
+
+class MuteSwitchTest : public SoundManagerTest {
+ protected:
+  ~MuteSwitchTest() override { engine::AudioListener::SetVolume(1.0f); }
+  // A sound manager waking as a new run's would: it reads the switch from the preferences file.
+  SoundManager* WakeAnotherRun() {
+    engine::PlayerPrefs::SetStorageDirectory(Root() / "prefs");  // drops the values held in memory
+    return engine::GameObject::Create("NextRun")->AddComponent<SoundManager>();
+  }
+  void PressM() {
+    engine::FrameInput frame;
+    frame.keyEvents.push_back({engine::KeyCode::M, true});
+    GetEngine().RunFrame(frame);
+    GetEngine().RunFrame(engine::FrameInput{});  // released as a key does
+  }
+};
+
+TEST_F(MuteSwitchTest, MuteSilencesEveryChannelAndOutlivesTheRun) {
+  EXPECT_FALSE(sounds->IsMute());
+  EXPECT_EQ(engine::AudioListener::Volume(), 1.0f);
+  sounds->SetMute(true);
+  EXPECT_EQ(engine::AudioListener::Volume(), 0.0f);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(SoundManager::kMuteKey), 1);
+
+  engine::AudioListener::SetVolume(1.0f);  // as a fresh process starts
+  SoundManager* next = WakeAnotherRun();
+  EXPECT_TRUE(next->IsMute());
+  EXPECT_EQ(engine::AudioListener::Volume(), 0.0f);
+  next->SetMute(false);
+  EXPECT_FALSE(WakeAnotherRun()->IsMute());
+  EXPECT_EQ(engine::AudioListener::Volume(), 1.0f);
+}
+
+TEST_F(MuteSwitchTest, OnlyAStoredOneMutes) {
+  const struct {
+    int stored;
+    bool muted;
+  } cases[] = {{0, false}, {1, true}, {7, false}, {-1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    engine::PlayerPrefs::SetInt(SoundManager::kMuteKey, c.stored);
+    EXPECT_EQ(WakeAnotherRun()->IsMute(), c.muted);
+  }
+  engine::PlayerPrefs::SetString(SoundManager::kMuteKey, "yes");  // a value of another type
+  EXPECT_FALSE(WakeAnotherRun()->IsMute());
+}
+
+TEST_F(MuteSwitchTest, TheMKeyFlipsTheSwitchButNotWhileANameIsTyped) {
+  PressM();
+  EXPECT_TRUE(sounds->IsMute());
+  PressM();
+  EXPECT_FALSE(sounds->IsMute());
+  auto* field = engine::GameObject::Create("Name")->AddComponent<engine::InputField>();
+  field->SetFocused(true);
+  PressM();
+  EXPECT_FALSE(sounds->IsMute()) << "an m typed into the name is a letter";
+  field->SetFocused(false);
+  PressM();
+  EXPECT_TRUE(sounds->IsMute());
+}

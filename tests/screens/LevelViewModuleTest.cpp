@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <any>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/FrameworkExpand.h"
 #include "framework/LocalMessageName.h"
+#include "race/RaceCue.h"
 #include "screens/LevelViewModule.h"
 #include "tests/screens/RaceFieldFixture.h"
 
@@ -60,6 +64,30 @@ class LevelViewModuleTest : public RaceFieldFixture {
   int starts = 0;
   bool gridShownAtStart = false;
 };
+
+TEST_F(LevelViewModuleTest, EveryNumberOfTheCountdownTicksOnceAndTheStartSaysGo) {
+  std::vector<std::pair<float, RaceCue>> cues;  // (seconds since open, cue)
+  float now = 0.0f;
+  const auto record = [&](int, const std::any& payload) { cues.emplace_back(now, std::any_cast<RaceCue>(payload)); };
+  struct Recorder {
+    std::function<void(int, const std::any&)> call;
+    void On(int type, const std::any& payload) { call(type, payload); }
+  } recorder{record};
+  GameApp::Event()->RegisterEvent(static_cast<int>(LocalMessageName::CC_RACE_CUE), HandleEvent::Bind<&Recorder::On>(&recorder));
+  MakeField(6);
+  Open();
+  for (int frame = 1; frame <= 16; ++frame) {
+    now = 0.25f * static_cast<float>(frame);
+    Tick(0.25f);
+  }
+  // "3" at the open, "2" and "1" when they appear, no tick for the "0" of the last half second.
+  const std::vector<std::pair<float, RaceCue>> expected = {
+      {0.0f, RaceCue::CountdownTick}, {0.5f, RaceCue::CountdownTick}, {1.75f, RaceCue::CountdownTick},
+      {3.0f, RaceCue::CountdownGo}};
+  EXPECT_EQ(cues, expected);
+  EXPECT_EQ(starts, 1);
+  GameApp::Event()->UnRegisterEvent(static_cast<int>(LocalMessageName::CC_RACE_CUE), HandleEvent::Bind<&Recorder::On>(&recorder));
+}
 
 TEST_F(LevelViewModuleTest, CountdownRoundsHalvesToEvenAndStartsOnce) {
   MakeField(6);
