@@ -106,6 +106,18 @@ void UiDrawer::DrawText(const Text& text, const UiPlacement& placement, float sc
   const glm::vec2 snap = glm::round(origin) - origin;
 
   const unsigned int texture = atlas.Texture();
+  // The rim: the glyphs in the outline colour, shifted eight ways, under the text itself.
+  if (text.OutlineColor().a > 0.0f && text.OutlineWidth() > 0.0f) {
+    const float w = text.OutlineWidth(), d = w * 0.7071f;
+    const glm::vec2 shifts[] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    for (const glm::vec2& shift : shifts)
+      for (const GlyphAtlas::PlacedGlyph& glyph : m_layout.glyphs) {
+        const glm::vec2 min = topLeft + shift + glyph.min * perPixel;
+        const glm::vec2 max = min + glyph.size * perPixel;
+        m_batch.Add(texture, ScreenCorners(placement.toCanvas, scale, min, max, snap), glyph.uvMin, glyph.uvMax,
+                    text.OutlineColor());
+      }
+  }
   for (const GlyphAtlas::PlacedGlyph& glyph : m_layout.glyphs) {
     const glm::vec2 min = topLeft + glyph.min * perPixel;
     const glm::vec2 max = min + glyph.size * perPixel;

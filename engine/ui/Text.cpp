@@ -10,6 +10,8 @@ void Text::Describe(FieldVisitor& v) {
   v("fontSize", m_fontSize);
   v("alignment", m_alignment);
   v("raycastTarget", m_raycastTarget);
+  v("outlineColor", m_outlineColor);
+  v("outlineWidth", m_outlineWidth);
 }
 
 }  // namespace engine

@@ -11,7 +11,9 @@ namespace engine {
 //
 // JSON fields: "text" (UTF-8, default empty), "color" (default white), "fontSize" (reference
 // pixels, default 32), "alignment" (TextAlignment as an integer, default 4 = MiddleCenter),
-// "raycastTarget" (default false: a label on a button lets the tap through to the button).
+// "raycastTarget" (default false: a label on a button lets the tap through to the button),
+// "outlineColor" (default transparent: none) and "outlineWidth" (reference pixels, default 3): a
+// rim drawn around every glyph, so the text reads over a busy 3D view.
 class Text final : public Component {
  public:
   // Where the text sits in its rectangle: rows top to bottom, columns left to right.
@@ -31,6 +33,10 @@ class Text final : public Component {
   void SetFontSize(int size) { m_fontSize = size; }
   Alignment GetAlignment() const { return m_alignment; }
   void SetAlignment(Alignment alignment) { m_alignment = alignment; }
+  const Color& OutlineColor() const { return m_outlineColor; }
+  void SetOutlineColor(const Color& color) { m_outlineColor = color; }
+  float OutlineWidth() const { return m_outlineWidth; }
+  void SetOutlineWidth(float width) { m_outlineWidth = width; }
   bool RaycastTarget() const { return m_raycastTarget; }
   void SetRaycastTarget(bool target) { m_raycastTarget = target; }
 
@@ -40,6 +46,8 @@ class Text final : public Component {
   int m_fontSize = 32;
   Alignment m_alignment = Alignment::MiddleCenter;
   bool m_raycastTarget = false;
+  Color m_outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+  float m_outlineWidth = 3.0f;
 };
 
 }  // namespace engine

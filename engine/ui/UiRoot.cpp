@@ -10,10 +10,11 @@
 namespace engine {
 namespace {
 
-float ScaleFor(const glm::vec2& reference, float match, int screenWidth, int screenHeight) {
+float ScaleFor(const glm::vec2& reference, float match, bool expand, int screenWidth, int screenHeight) {
   if (screenWidth <= 0 || screenHeight <= 0 || reference.x <= 0.0f || reference.y <= 0.0f) return 1.0f;
   const float byWidth = std::log2(static_cast<float>(screenWidth) / reference.x);
   const float byHeight = std::log2(static_cast<float>(screenHeight) / reference.y);
+  if (expand) return std::exp2(std::min(byWidth, byHeight));
   const float t = std::clamp(match, 0.0f, 1.0f);
   return std::exp2(byWidth + (byHeight - byWidth) * t);
 }
@@ -40,11 +41,12 @@ void CollectFrom(const Scene& scene, std::vector<UiRoot*>& out) {
 void UiRoot::Describe(FieldVisitor& v) {
   v("referenceResolution", m_referenceResolution);
   v("matchWidthOrHeight", m_matchWidthOrHeight);
+  v("expand", m_expand);
   v("sortOrder", m_sortOrder);
 }
 
 float UiRoot::ScaleFactor(int screenWidth, int screenHeight) const {
-  return ScaleFor(m_referenceResolution, m_matchWidthOrHeight, screenWidth, screenHeight);
+  return ScaleFor(m_referenceResolution, m_matchWidthOrHeight, m_expand, screenWidth, screenHeight);
 }
 
 glm::vec2 UiRoot::CanvasSize(int screenWidth, int screenHeight) const {
@@ -56,7 +58,7 @@ UiPlacement UiRoot::CanvasPlacement(int screenWidth, int screenHeight) const {
 }
 
 float UiRoot::DefaultScaleFactor(int screenWidth, int screenHeight) {
-  return ScaleFor({kReferenceWidth, kReferenceHeight}, 0.0f, screenWidth, screenHeight);
+  return ScaleFor({kReferenceWidth, kReferenceHeight}, 0.0f, false, screenWidth, screenHeight);
 }
 
 UiPlacement UiRoot::DefaultCanvasPlacement(int screenWidth, int screenHeight) {

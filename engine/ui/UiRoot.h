@@ -21,8 +21,12 @@ class World;
 // order are drawn over (and take taps before) those with a lower one; a root nested inside
 // another is a canvas of its own.
 //
+// With "expand" the canvas is never smaller than the reference resolution on either side: the
+// scale is that of the side with less room, so a layout made for the reference fits a screen of
+// any aspect and the other side gains the extra room (matchWidthOrHeight is then not used).
+//
 // JSON fields: "referenceResolution" ([w, h], default [720, 1280]), "matchWidthOrHeight"
-// (0 to 1, default 0), "sortOrder" (integer, default 0).
+// (0 to 1, default 0), "expand" (default false), "sortOrder" (integer, default 0).
 class UiRoot final : public Component {
  public:
   static constexpr float kReferenceWidth = 720.0f;
@@ -34,6 +38,8 @@ class UiRoot final : public Component {
   void SetReferenceResolution(const glm::vec2& resolution) { m_referenceResolution = resolution; }
   float MatchWidthOrHeight() const { return m_matchWidthOrHeight; }
   void SetMatchWidthOrHeight(float match) { m_matchWidthOrHeight = match; }
+  bool Expand() const { return m_expand; }
+  void SetExpand(bool expand) { m_expand = expand; }
   int SortOrder() const { return m_sortOrder; }
   void SetSortOrder(int order) { m_sortOrder = order; }
 
@@ -63,6 +69,7 @@ class UiRoot final : public Component {
 
   glm::vec2 m_referenceResolution{kReferenceWidth, kReferenceHeight};
   float m_matchWidthOrHeight = 0.0f;
+  bool m_expand = false;
   int m_sortOrder = 0;
 };
 

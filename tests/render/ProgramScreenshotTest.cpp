@@ -93,11 +93,12 @@ TEST_F(ProgramScreenshotTest, ADamagedFontIsReportedAndTheTextsAreDrawnWithTheSy
   const engine::Texture damaged = Load(m_dir / "damaged.png");
   ASSERT_EQ(damaged.Width(), 360);
   EXPECT_EQ(damaged.Pixels(), plain.Pixels());
-  int titleInk = 0;  // the yellow title across the upper part
+  int titleInk = 0;  // the title across the upper part, in the orange accent
   for (int y = 100; y < 180; ++y)
     for (int x = 0; x < 360; ++x) {
       const std::uint32_t p = damaged.PixelRgba(x, y);
-      titleInk += (p >> 24) > 200 && ((p >> 16) & 255) > 160 && ((p >> 8) & 255) < 120;
+      const std::uint32_t g = (p >> 16) & 255, b = (p >> 8) & 255;
+      titleInk += (p >> 24) > 200 && g > 100 && g < 180 && b < 80;
     }
   EXPECT_GT(titleInk, 200);
 }

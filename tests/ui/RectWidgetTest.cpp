@@ -88,6 +88,7 @@ struct ScreenCase {
   float match;
   float scale;
   glm::vec2 canvas;
+  bool expand = false;
 };
 
 TEST_F(RectWidgetTest, TheRootScalesTheCanvasToTheScreenByWidthHeightOrABlend) {
@@ -97,12 +98,17 @@ TEST_F(RectWidgetTest, TheRootScalesTheCanvasToTheScreenByWidthHeightOrABlend) {
       {"taller phone, width matched", 720, 1560, 0.0f, 1.0f, {720, 1560}},
       {"landscape window, height matched", 1280, 720, 1.0f, 0.5625f, {1280 / 0.5625f, 1280}},
       {"blend keeps the scale between", 1440, 640, 0.5f, 1.0f, {1440, 640}},
+      // Expanding: the side with less room sets the scale, the canvas never shrinks below the reference.
+      {"expand, 3:4 tablet gains width", 720, 960, 0.0f, 0.75f, {960, 1280}, true},
+      {"expand, tall phone gains height", 720, 1560, 1.0f, 1.0f, {720, 1560}, true},
+      {"expand, large 3:4 tablet", 1536, 2048, 0.0f, 1.6f, {960, 1280}, true},
   };
   engine::GameObject* topBar = Widget("TopBar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 100}, {0, 0}});
   auto* rect = topBar->GetComponent<engine::RectWidget>();
   for (const ScreenCase& c : cases) {
     SCOPED_TRACE(c.name);
     m_root->SetMatchWidthOrHeight(c.match);
+    m_root->SetExpand(c.expand);
     EXPECT_NEAR(m_root->ScaleFactor(c.width, c.height), c.scale, 1e-5f);
     EXPECT_NEAR(m_root->CanvasSize(c.width, c.height).x, c.canvas.x, 1e-2f);
     EXPECT_NEAR(m_root->CanvasSize(c.width, c.height).y, c.canvas.y, 1e-2f);
