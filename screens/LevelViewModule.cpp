@@ -7,6 +7,7 @@
 #include "framework/GameApp.h"
 #include "framework/LocalMessageName.h"
 #include "framework/ViewTools.h"
+#include "race/GameController.h"
 #include "race/RaceCues.h"
 #include "riders/BaseCharacter.h"
 #include "screens/RaceField.h"
@@ -86,6 +87,8 @@ void LevelViewModule::OnOpen(const std::any&) {
 }
 
 void LevelViewModule::OnUpdate(float, float unscaledDeltaTime) {
+  // The countdown runs on real time; while the window is away it holds, so no race starts unseen.
+  if (const GameController* race = GameController::TheController(); race && race->IsPaused()) return;
   if (m_isCountdown) {
     UpdateCountdown(unscaledDeltaTime);
     if (m_isCountdown) return;

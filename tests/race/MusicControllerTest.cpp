@@ -166,6 +166,17 @@ TEST_F(MusicControllerTest, LosingTheFocusPausesTheRaceAndItsSoundUntilTheFocusR
   EXPECT_NE(player->GetTransform().Position().z, held) << "the race goes on after the focus returns";
 }
 
+TEST_F(MusicControllerTest, APausedRaceHoldsTheHudsCountdown) {
+  race->GetRoleController()->CreateCharacters();
+  FrameworkExpand::OpenView(GameApp::UI(), ViewName::LevelViewModule, {}, UILayers::First);
+  race->OnPause(true);
+  GameApp::UI()->OnUpdate(0.0f, 5.0f);  // real time passes while the window is away
+  EXPECT_EQ(race->GetState(), GameState::Idle) << "the race must not start unseen";
+  race->OnPause(false);
+  GameApp::UI()->OnUpdate(0.0f, 3.1f);
+  EXPECT_EQ(race->GetState(), GameState::Run);
+}
+
 TEST_F(MusicControllerTest, APauseKeepsTheEarlierClockScaleAndAResetEndsIt) {
   engine::Time::SetTimeScale(0.5f);
   race->OnPause(true);

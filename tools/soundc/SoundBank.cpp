@@ -134,7 +134,8 @@ Synth Finish() {
     note.frequency = frequency;
     out.AddNote(0.33, note);
   }
-  for (int i = 0; i < 6; ++i) out.AddSnare(0.33 - 0.05 * (6 - i) + 0.0, 0.15 + 0.05 * i);
+  // A snare roll that swells into the chord.
+  for (int i = 0; i < 6; ++i) out.AddSnare(0.33 - 0.05 * (6 - i), 0.15 + 0.05 * i);
   out.AddKick(0.33, 0.8);
   out.Master(0.8);
   return out;
