@@ -140,6 +140,13 @@ bool SdlPlatform::PushText(const std::string& utf8) {
   return Push(event);
 }
 
+bool SdlPlatform::PushFocus(bool focused) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  return Push(event);
+}
+
 bool SdlPlatform::PushQuit() {
   SDL_Event event{};
   event.type = SDL_QUIT;

@@ -67,6 +67,8 @@ class SdlPlatform final : public Platform {
   static bool PushKey(KeyCode key, bool pressed);
   static bool PushText(const std::string& utf8);  // at most 31 bytes per event, as SDL's own
   static bool PushQuit();
+  // The window losing (false) or gaining (true) the keyboard focus.
+  static bool PushFocus(bool focused);
 
   std::int64_t FramesRun() const { return m_frame; }
   int DrawableWidth() const { return m_drawableWidth; }

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,21 @@ TEST_F(WindowInputTest, FirstFingerIsThePrimaryPointer) {
   ASSERT_EQ(frame.pointerEvents.size(), 1u);
   EXPECT_EQ(frame.pointerEvents[0].kind, engine::PointerEvent::Kind::Release);
   EXPECT_EQ(frame.pointerEvents[0].position, glm::vec2(360.0f, 640.0f));
+}
+
+// The window's focus reaches the frame as it changed; several changes in one frame end as the last.
+TEST_F(WindowInputTest, FocusChangesReachTheFrame) {
+  engine::FrameInput frame;
+  ASSERT_TRUE(engine::SdlPlatform::PushFocus(false));
+  ASSERT_TRUE(m_platform->BeginFrame(frame));
+  EXPECT_EQ(frame.focus, std::optional<bool>(false));
+  ASSERT_TRUE(m_platform->BeginFrame(frame));
+  EXPECT_EQ(frame.focus, std::nullopt) << "no change, no report";
+  ASSERT_TRUE(engine::SdlPlatform::PushFocus(true));
+  ASSERT_TRUE(engine::SdlPlatform::PushFocus(false));
+  ASSERT_TRUE(engine::SdlPlatform::PushFocus(true));
+  ASSERT_TRUE(m_platform->BeginFrame(frame));
+  EXPECT_EQ(frame.focus, std::optional<bool>(true));
 }
 
 // Keys come through as the engine's key codes; F3 also shows the frame-time overlay.
