@@ -7,6 +7,7 @@
 
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
+#include "engine/geometry/MeshShape.h"
 #include "engine/geometry/ProceduralMesh.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
@@ -87,6 +88,39 @@ TEST_F(SceneMeshTest, ARenderersBoundsBoxTheTransformedMesh) {
   renderer->SetMaterials({engine::MaterialSlot::FromColor(engine::Color{1, 0, 0, 1})});
   EXPECT_EQ(renderer->GetColor(0), (engine::Color{1, 0, 0, 1}));
   EXPECT_EQ(renderer->GetColor(3), (engine::Color{1, 1, 1, 1}));
+}
+
+TEST_F(SceneMeshTest, ShapesOfTheSameParametersShareOneMeshWhileItIsUsed) {
+  const engine::MeshShape box{"Box", glm::vec3(1, 2, 3)};
+  std::shared_ptr<const Mesh> first = box.Build();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(box.Build(), first);
+  const engine::MeshShape others[] = {{"Box", glm::vec3(1, 2, 4)}, {"Wedge", glm::vec3(1, 2, 3)},
+                                      {"Cylinder", glm::vec3(1, 2, 3), 16}, {"Cylinder", glm::vec3(1, 2, 3), 8}};
+  std::vector<std::shared_ptr<const Mesh>> built;
+  for (const engine::MeshShape& other : others) {
+    built.push_back(other.Build());
+    EXPECT_NE(built.back(), first) << other.m_shape;
+  }
+  EXPECT_NE(built[2], built[3]) << "the segment count makes another mesh";
+  EXPECT_EQ(built[3]->positions.size(), ProceduralMesh::Cylinder(0.5f, 2.0f, 8).positions.size());
+  EXPECT_EQ((engine::MeshShape{"Dodecahedron", glm::vec3(1)}.Build()), nullptr);
+
+  // Clones of a template's renderer take the one mesh, and it goes with its last user.
+  WriteFile("Prefab/Crate.json", R"({"name": "Crate", "components": [
+    {"type": "MeshRenderer", "m_mesh": {"m_shape": "Box", "m_size": [0.7, 0.7, 0.7]}}]})");
+  auto crate = engine::Resources::Load<engine::ObjectTemplate>("Prefab/Crate");
+  ASSERT_TRUE(crate);
+  engine::GameObject* a = engine::GameObject::Instantiate(crate->Root(), glm::vec3(0), glm::quat(1, 0, 0, 0));
+  engine::GameObject* b = engine::GameObject::Instantiate(crate->Root(), glm::vec3(2, 0, 0), glm::quat(1, 0, 0, 0));
+  std::weak_ptr<const Mesh> shared = a->GetComponent<engine::MeshRenderer>()->GetMesh();
+  EXPECT_EQ(b->GetComponent<engine::MeshRenderer>()->GetMesh(), shared.lock());
+  EXPECT_NEAR(b->GetComponent<engine::MeshRenderer>()->GetBounds().Center().x, 2.0f, 1e-5f);
+  engine::GameObject::DestroyImmediate(a);
+  engine::GameObject::DestroyImmediate(b);
+  crate.reset();
+  engine::Resources::UnloadUnusedAssets();
+  EXPECT_TRUE(shared.expired()) << "the cache holds no mesh alive by itself";
 }
 
 TEST_F(SceneMeshTest, AMeshColliderTakesTheRenderersMeshFromATemplate) {
