@@ -7,6 +7,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "game/GameRegistration.h"
 #include "race/LevelSettings.h"
@@ -24,6 +25,16 @@ struct TrackBench {
     level->MaxMapItemCount = backgroundCount;
     map = engine::GameObject::Create("Map")->AddComponent<MapController>();
     map->CurrentLevelResources = engine::AssetRef<LevelSettings>(level);
+  }
+  // A build as the race's frame sees it: the pieces placed, then the next physics step, where
+  // the pieces' static colliders enter the broadphase.
+  void Build() {
+    map->OnInit();
+    engine::PhysicsWorld::Current().Step(0.02f);
+  }
+  void Rebuild() {
+    map->OnReset();
+    engine::PhysicsWorld::Current().Step(0.02f);
   }
   std::size_t Pieces() const { return map->m_BackgroundMapItems.size() + map->m_PathItems.size(); }
   // Everything the builds placed, so the next first build starts from an empty scene.
@@ -51,7 +62,7 @@ void BM_BuildTrack(benchmark::State& state) {
   if (!bench.map) return state.SkipWithError("Levels/Level01 did not load");
   double pieces = 0;
   for (auto _ : state) {
-    bench.map->OnInit();
+    bench.Build();
     state.PauseTiming();
     pieces += static_cast<double>(bench.Pieces());
     bench.DestroyTrack();
@@ -63,10 +74,10 @@ void BM_BuildTrack(benchmark::State& state) {
 void BM_RebuildTrack(benchmark::State& state) {
   TrackBench bench(static_cast<int>(state.range(0)));
   if (!bench.map) return state.SkipWithError("Levels/Level01 did not load");
-  bench.map->OnInit();
+  bench.Build();
   double pieces = 0;
   for (auto _ : state) {
-    bench.map->OnReset();
+    bench.Rebuild();
     pieces += static_cast<double>(bench.Pieces());
   }
   ReportPerPiece(state, pieces);

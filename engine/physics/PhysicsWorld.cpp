@@ -40,6 +40,7 @@ struct ColliderProxy {
   glm::vec3 syncedScale{1.0f};
   int layer = 0;
   int dirtySlot = -1;  // in the list of what moved or changed since its trigger overlaps were tested
+  int pendingSlot = -1;  // in the static colliders still to enter the broadphase
   std::size_t slot = 0;
 };
 
@@ -210,6 +211,23 @@ struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// In the broadphase: a static collider stays out of it until the next step or query.
+bool InWorld(const btCollisionObject& object) { return object.getBroadphaseHandle() != nullptr; }
+
+// 0, n/2, n/4, 3n/4, ...: a run of pieces laid out in a row, entered in this order, keeps Bullet's
+// bounding-volume tree shallow; entered in the row's own order, every insertion walks a chain as
+// long as the run, and a track's build grows with the square of its length.
+template <class F>
+void InSpreadOrder(std::size_t count, F&& visit) {
+  unsigned bits = 0;
+  while ((std::size_t{1} << bits) < count) ++bits;
+  for (std::size_t k = 0; k < (std::size_t{1} << bits); ++k) {
+    std::size_t reversed = 0;
+    for (unsigned b = 0; b < bits; ++b) reversed |= ((k >> b) & 1u) << (bits - 1 - b);
+    if (reversed < count) visit(reversed);
+  }
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -231,7 +249,7 @@ struct PhysicsWorld::Impl {
       body->transform->Unwatch();
     }
     for (auto& collider : colliders) {
-      if (collider->standalone) world.removeCollisionObject(collider->standalone.get());
+      if (collider->standalone && InWorld(*collider->standalone)) world.removeCollisionObject(collider->standalone.get());
       collider->transform->Unwatch();
     }
   }
@@ -242,6 +260,7 @@ struct PhysicsWorld::Impl {
   btTransform BodyPose(const BodyProxy& body) const;
   void InsertStandalone(ColliderProxy& proxy);
   void RemoveStandalone(ColliderProxy& proxy);
+  void FlushPending();
   void BuildBody(BodyProxy& body);
   void DestroyBody(BodyProxy& body);
   void RebuildBody(BodyProxy& body);
@@ -304,6 +323,9 @@ struct PhysicsWorld::Impl {
   void LogStructureChange() {
     if (log) log->structureChanged = true;
   }
+  // Static colliders made since the last step or query, entered into the broadphase together
+  // (null where one left meanwhile): a track is hundreds of pieces made in one frame.
+  std::vector<ColliderProxy*> pending;
 };
 
 void PhysicsWorld::Impl::MarkDirty(ColliderProxy& proxy) {
@@ -405,25 +427,52 @@ void PhysicsWorld::Impl::InsertStandalone(ColliderProxy& proxy) {
   object->setUserIndex(kKindCollider);
   object->setUserIndex2(proxy.layer);
   object->setUserPointer(&proxy);
-  world.addCollisionObject(object.get(), LayerGroup(proxy.layer), static_cast<int>(layers.Mask(proxy.layer)));
   proxy.standalone = std::move(object);
   LogStructureChange();
+  if (proxy.character) {
+    world.addCollisionObject(proxy.standalone.get(), LayerGroup(proxy.layer), static_cast<int>(layers.Mask(proxy.layer)));
+    return;
+  }
+  proxy.pendingSlot = static_cast<int>(pending.size());
+  pending.push_back(&proxy);
+}
+
+void PhysicsWorld::Impl::FlushPending() {
+  if (pending.empty()) return;
+  std::erase(pending, nullptr);
+  InSpreadOrder(pending.size(), [&](std::size_t i) {
+    ColliderProxy& proxy = *pending[i];
+    proxy.pendingSlot = -1;
+    proxy.standalone->setWorldTransform(ColliderPose(proxy));  // it may have moved meanwhile
+    world.addCollisionObject(proxy.standalone.get(), LayerGroup(proxy.layer), static_cast<int>(layers.Mask(proxy.layer)));
+  });
+  pending.clear();
 }
 
 void PhysicsWorld::Impl::WakeBodiesTouching(const btCollisionObject& object) {
   if (dynamicBodies == 0) return;
+  // Through the broadphase's tree: a track's removal would otherwise test every piece against
+  // every body, and both grow with its length.
+  struct Waker final : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (BodyProxy* body = BodyOf(other); body && body->dynamic && !body->body->isActive()) body->body->activate(true);
+      return true;
+    }
+  } waker;
   btVector3 low, high;
   object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
-  for (auto& body : bodies) {
-    if (!body->dynamic || body->body->isActive()) continue;
-    btVector3 bodyLow, bodyHigh;
-    body->body->getAabb(bodyLow, bodyHigh);
-    if (TestAabbAgainstAabb2(low, high, bodyLow, bodyHigh)) body->body->activate(true);
-  }
+  broadphase.aabbTest(low, high, waker);
 }
 
 void PhysicsWorld::Impl::RemoveStandalone(ColliderProxy& proxy) {
   if (!proxy.standalone) return;
+  if (proxy.pendingSlot >= 0) {
+    pending[static_cast<std::size_t>(proxy.pendingSlot)] = nullptr;
+    proxy.pendingSlot = -1;
+    proxy.standalone.reset();
+    return;
+  }
   // A body asleep on it would otherwise hang in the air.
   if (!proxy.trigger) WakeBodiesTouching(*proxy.standalone);
   world.removeCollisionObject(proxy.standalone.get());
@@ -434,6 +483,7 @@ void PhysicsWorld::Impl::RemoveStandalone(ColliderProxy& proxy) {
 void PhysicsWorld::Impl::Refilter(btCollisionObject& object, int layer) {
   LogStructureChange();
   object.setUserIndex2(layer);
+  if (!InWorld(object)) return;  // enters with its proxy's layer
   if (auto* body = btRigidBody::upcast(&object)) {
     world.removeRigidBody(body);
     world.addRigidBody(body, LayerGroup(layer), static_cast<int>(layers.Mask(layer)));
@@ -537,16 +587,17 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& proxy) {
       return;
     }
     if (proxy.standalone) {
-      world.removeCollisionObject(proxy.standalone.get());
+      const bool inWorld = InWorld(*proxy.standalone);
+      if (inWorld) world.removeCollisionObject(proxy.standalone.get());
       proxy.standalone->setCollisionShape(proxy.btShape.get());
       proxy.standalone->setWorldTransform(ColliderPose(proxy));
-      world.addCollisionObject(proxy.standalone.get(), LayerGroup(layer), static_cast<int>(layers.Mask(layer)));
+      if (inWorld) world.addCollisionObject(proxy.standalone.get(), LayerGroup(layer), static_cast<int>(layers.Mask(layer)));
       return;
     }
   }
   if (proxy.standalone) {
     proxy.standalone->setWorldTransform(ColliderPose(proxy));
-    world.updateSingleAabb(proxy.standalone.get());
+    if (InWorld(*proxy.standalone)) world.updateSingleAabb(proxy.standalone.get());
     LogMove(*proxy.standalone);
   }
 }
@@ -714,6 +765,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 
 void PhysicsWorld::Step(float deltaTime) {
   Impl& impl = *m_impl;
+  impl.FlushPending();
   impl.SyncAll();
   if (impl.dynamicBodies > 0 && deltaTime > 0.0f) {
     // One internal step of exactly this length.
@@ -757,6 +809,7 @@ bool PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, 
   callback.ignoreObject = ignoreObject;
   callback.from = from;
   ++m_impl->counts.rays;
+  m_impl->FlushPending();
   m_impl->world.rayTest(from, to, callback);
   if (m_impl->log) {
     PhysicsQueryLog::Entry entry;
@@ -796,6 +849,7 @@ bool PhysicsWorld::Sweep(Collider& collider, const glm::vec3& from, const glm::v
   const btTransform start(rotation, ToBt(from));
   const btTransform end(rotation, ToBt(to));
   ++m_impl->counts.sweeps;
+  m_impl->FlushPending();
   m_impl->world.convexSweepTest(static_cast<const btConvexShape*>(proxy->btShape.get()), start, end, callback);
   if (m_impl->log) {
     PhysicsQueryLog::Entry entry;
@@ -824,7 +878,7 @@ void PhysicsWorld::MoveCollider(Collider& collider, const glm::vec3& shapePositi
   btTransform pose = proxy->standalone->getWorldTransform();
   pose.setOrigin(ToBt(shapePosition));
   proxy->standalone->setWorldTransform(pose);
-  m_impl->world.updateSingleAabb(proxy->standalone.get());
+  if (InWorld(*proxy->standalone)) m_impl->world.updateSingleAabb(proxy->standalone.get());
   m_impl->LogMove(*proxy->standalone);
   proxy->syncedVersion = proxy->transform->Version();
   m_impl->MarkDirty(*proxy);
@@ -842,6 +896,7 @@ bool PhysicsWorld::FindPenetration(Collider& collider, const glm::vec3& at, glm:
   callback.selfObject = proxy->object;
   callback.layerMask = m_layers.Mask(proxy->layer);
   ++m_impl->counts.overlapTests;
+  m_impl->FlushPending();
   m_impl->world.contactTest(&probe, callback);
   if (m_impl->log) {
     PhysicsQueryLog::Entry entry;
@@ -944,11 +999,13 @@ void PhysicsWorld::RebuildCollider(Collider& collider) {
   if (proxy->body) {
     impl.RebuildBody(*proxy->body);
   } else if (proxy->standalone) {
-    impl.world.removeCollisionObject(proxy->standalone.get());
+    const bool inWorld = InWorld(*proxy->standalone);
+    if (inWorld) impl.world.removeCollisionObject(proxy->standalone.get());
     proxy->standalone->setCollisionShape(proxy->btShape.get());
     proxy->standalone->setWorldTransform(impl.ColliderPose(*proxy));
-    impl.world.addCollisionObject(proxy->standalone.get(), LayerGroup(proxy->layer),
-                                  static_cast<int>(m_layers.Mask(proxy->layer)));
+    if (inWorld)
+      impl.world.addCollisionObject(proxy->standalone.get(), LayerGroup(proxy->layer),
+                                    static_cast<int>(m_layers.Mask(proxy->layer)));
   }
 }
 
@@ -1016,8 +1073,9 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody& rigidbody) {
     part->syncedVersion = part->transform->Version();
     impl.InsertStandalone(*part);
   }
-  for (auto& proxy : impl.colliders)
-    if (proxy->object == body->object && proxy->trigger && proxy->bodySide) {
+  // The object's own triggers, not every collider's: a track removes hundreds of bodies at once.
+  for (Collider* collider : body->object->GetComponents<Collider>())
+    if (ColliderProxy* proxy = collider->m_proxy; proxy && proxy->trigger && proxy->bodySide) {
       proxy->bodySide = false;
       impl.MarkDirty(*proxy);
       --impl.bodyTriggers;

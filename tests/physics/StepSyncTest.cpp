@@ -88,6 +88,54 @@ TEST_F(StepSyncTest, WhatGameCodeChangesReachesTheWorldAtTheNextStepAndNothingEl
   EXPECT_EQ(FirstAlongZ(), last) << "box 45, 1.5 away, is the nearest one left";
 }
 
+// A track's pieces are made together in one frame and enter the broadphase as a batch at the
+// next step or query; whatever happens to one before then must hold when it enters (a layer
+// change, as for every collider, at the next step).
+TEST_F(StepSyncTest, CollidersMadeSinceTheLastStepAreMetByTheNextQueryAsTheyStandThen) {
+  constexpr int kNone = -1;
+  struct Case {
+    const char* what;
+    std::function<void(engine::BoxCollider&)> change;  // to the nearest of the fresh row
+    int mask;         // of the ray
+    int before;       // which of the row the ray meets before the next step (kNone: nothing)
+    int after;        // and after it
+    bool firstGone;   // the change destroyed it
+  } cases[] = {
+      {"as made", [](engine::BoxCollider&) {}, Physics::kAllLayers, 0, 0, false},
+      {"moved behind the rest", [](engine::BoxCollider& box) { box.GetTransform().SetPosition(glm::vec3(0, 0, 9.5f)); },
+       Physics::kAllLayers, 1, 1, false},
+      {"put on another layer", [](engine::BoxCollider& box) { box.GetGameObject().SetLayer(6); }, 1 << 6, kNone, 0,
+       false},
+      {"put on another layer, seen from the old one",
+       [](engine::BoxCollider& box) { box.GetGameObject().SetLayer(6); }, 1 << 0, 0, 1, false},
+      {"destroyed", [](engine::BoxCollider& box) { engine::GameObject::DestroyImmediate(&box.GetGameObject()); },
+       Physics::kAllLayers, 1, 1, true},
+      {"disabled", [](engine::BoxCollider& box) { box.SetEnabled(false); }, Physics::kAllLayers, 1, 1, false},
+      {"made part of a body and freed again",
+       [](engine::BoxCollider& box) {
+         auto* body = box.GetGameObject().AddComponent<engine::Rigidbody>();
+         body->SetIsKinematic(true);
+         engine::GameObject::DestroyImmediate(body);
+       },
+       Physics::kAllLayers, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    // Many at once in a row, as a track's are, all nearer than the boxes made before.
+    std::vector<engine::BoxCollider*> row;
+    for (int i = 0; i < 40; ++i)
+      row.push_back(&MakeBox("Fresh" + std::to_string(i), glm::vec3(0, 0, 5.0f + 0.1f * i), glm::vec3(0.05f)));
+    auto expected = [&](int index) -> engine::Collider* { return index == kNone ? nullptr : row[index]; };
+    c.change(*row.front());
+    EXPECT_EQ(FirstAlongZ(c.mask), expected(c.before)) << c.what << ", before a step";
+    Step();
+    EXPECT_EQ(FirstAlongZ(c.mask), expected(c.after)) << c.what << ", after a step";
+    for (std::size_t i = c.firstGone ? 1 : 0; i < row.size(); ++i)
+      engine::GameObject::DestroyImmediate(&row[i]->GetGameObject());
+    Step();
+    EXPECT_EQ(FirstAlongZ(), boxes.front()) << c.what << ": the row is gone";
+  }
+}
+
 TEST_F(StepSyncTest, ABodyTheStepMovesCarriesTheCollidersOfItsChildren) {
   engine::GameObject* crate = engine::GameObject::Create("Crate");
   crate->GetTransform().SetPosition(glm::vec3(3, 10, 0));
