@@ -18,11 +18,16 @@ const std::shared_ptr<const Mesh>& MeshRenderer::GetMesh() const {
 void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> mesh) {
   m_builtMesh = std::move(mesh);
   m_meshBuilt = true;
+  m_boundsKnown = false;
 }
 
 Bounds MeshRenderer::GetLocalBounds() const {
-  const auto& mesh = GetMesh();
-  return mesh ? mesh->LocalBounds() : Bounds{};
+  if (!m_boundsKnown) {
+    const auto& mesh = GetMesh();
+    m_localBounds = mesh ? mesh->LocalBounds() : Bounds{};
+    m_boundsKnown = true;
+  }
+  return m_localBounds;
 }
 
 Bounds MeshRenderer::GetBounds() const { return GetLocalBounds().Transformed(GetTransform().LocalToWorldMatrix()); }

@@ -43,6 +43,8 @@ class MeshRenderer : public Component, public MeshSource {
   std::vector<MaterialSlot> m_materials;
   mutable std::shared_ptr<const Mesh> m_builtMesh;
   mutable bool m_meshBuilt = false;
+  mutable Bounds m_localBounds;  // of m_builtMesh once asked: a track sizes its pieces by them
+  mutable bool m_boundsKnown = false;
   RegistrationList<MeshRenderer>::Slot m_drawSlot;  // in the engine's draw lists while enabled
 };
 
