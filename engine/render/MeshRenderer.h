@@ -9,6 +9,7 @@
 #include "engine/geometry/MeshShape.h"
 #include "engine/geometry/MeshSource.h"
 #include "engine/core/RegistrationList.h"
+#include "engine/render/DrawRecord.h"
 #include "engine/render/MaterialSlot.h"
 #include "engine/scene/Component.h"
 
@@ -33,6 +34,9 @@ class MeshRenderer : public Component, public MeshSource {
   // The colour of material `index`; white when the list is shorter.
   Color GetColor(std::size_t index = 0) const;
 
+  // The scene drawer's record of this renderer; not a designer field, so a clone starts afresh.
+  DrawRecord& GetDrawRecord() const { return m_drawRecord; }
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -46,6 +50,7 @@ class MeshRenderer : public Component, public MeshSource {
   mutable Bounds m_localBounds;  // of m_builtMesh once asked: a track sizes its pieces by them
   mutable bool m_boundsKnown = false;
   RegistrationList<MeshRenderer>::Slot m_drawSlot;  // in the engine's draw lists while enabled
+  mutable DrawRecord m_drawRecord;
 };
 
 }  // namespace engine

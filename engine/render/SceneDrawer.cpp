@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 
 #include <epoxy/gl.h>
@@ -13,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/DrawLists.h"
+#include "engine/render/DrawRecord.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlyphAtlasSet.h"
 #include "engine/render/MeshRenderer.h"
@@ -101,6 +103,11 @@ constexpr int kLabelPixels = 64;       // atlas size of place labels; they are s
 constexpr float kCapHeightPerEm = 0.73f;  // DejaVu Sans capital height per em
 constexpr int kForgetAfterFrames = 120;  // records of objects not seen for this long are dropped
 
+std::uint64_t NextDrawerId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+
 // The planes of the view volume, normals inward, from a view-projection matrix.
 std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
   auto row = [&](int r) { return glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
@@ -145,7 +152,10 @@ glm::mat4 ViewMatrix(const glm::vec3& eye, const glm::vec3& right, const glm::ve
 }  // namespace
 
 SceneDrawer::SceneDrawer(GlyphAtlasSet& glyphs)
-    : m_glyphs(glyphs), m_program("meshes", kVertex, kFragment), m_skyProgram("sky", kSkyVertex, kSkyFragment) {
+    : m_id(NextDrawerId()),
+      m_glyphs(glyphs),
+      m_program("meshes", kVertex, kFragment),
+      m_skyProgram("sky", kSkyVertex, kSkyFragment) {
   glGenBuffers(1, &m_instanceBuffer);
   // One triangle that covers the whole screen.
   const float corners[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
@@ -172,7 +182,8 @@ SceneDrawer::~SceneDrawer() {
 
 void SceneDrawer::RecordFixedStep(const DrawLists& lists) {
   ++m_fixedStep;
-  lists.Renderers().ForEach([&](const MeshRenderer& renderer) { RecordPose(renderer.GetGameObject()); });
+  lists.Renderers().ForEach(
+      [&](const MeshRenderer& renderer) { RecordPose(RecordOf(renderer), renderer.GetTransform()); });
   lists.Labels().ForEach([&](const TextLabel3D& label) { RecordPose(label.GetGameObject()); });
   if (Camera* camera = Camera::Main()) RecordPose(camera->GetGameObject());
 }
@@ -193,6 +204,30 @@ void SceneDrawer::RecordPose(const GameObject& object) {
   pose.lastSeenFrame = m_frame;
 }
 
+DrawRecord& SceneDrawer::RecordOf(const MeshRenderer& renderer) const {
+  DrawRecord& record = renderer.GetDrawRecord();
+  if (record.drawer != m_id) {
+    record = DrawRecord{};
+    record.drawer = m_id;
+  }
+  return record;
+}
+
+// As RecordPose for an object, on the renderer's own record: most renderers never move, and then
+// this is one comparison.
+void SceneDrawer::RecordPose(DrawRecord& record, const Transform& transform) {
+  if (record.posed && record.poseVersion == transform.Version()) return;
+  const glm::vec3 position = transform.Position();
+  const glm::quat rotation = transform.Rotation();
+  record.previousPosition = record.posed ? record.position : position;
+  record.previousRotation = record.posed ? record.rotation : rotation;
+  record.position = position;
+  record.rotation = rotation;
+  record.poseVersion = transform.Version();
+  record.poseStep = record.posed ? m_fixedStep : -1;
+  record.posed = true;
+}
+
 bool SceneDrawer::VisualPose(const GameObject& object, float interpolation, glm::vec3& position, glm::quat& rotation) {
   const Transform& transform = object.GetTransform();
   auto it = m_poses.find(object.GetInstanceID());
@@ -211,13 +246,28 @@ bool SceneDrawer::VisualPose(const GameObject& object, float interpolation, glm:
   return false;
 }
 
-glm::mat4 SceneDrawer::ModelMatrix(const MeshRenderer& renderer, float interpolation) {
+bool SceneDrawer::InterpolatedModel(const MeshRenderer& renderer, const DrawRecord& record, float interpolation,
+                                    glm::mat4& model) const {
   const Transform& transform = renderer.GetTransform();
-  glm::vec3 position;
-  glm::quat rotation;
-  if (!VisualPose(renderer.GetGameObject(), interpolation, position, rotation)) return transform.LocalToWorldMatrix();
-  return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
-         glm::scale(glm::mat4(1.0f), transform.LossyScale());
+  if (!record.posed || record.poseVersion != transform.Version() || record.poseStep != m_fixedStep) return false;
+  const glm::vec3 position = glm::mix(record.previousPosition, record.position, interpolation);
+  const glm::quat rotation = glm::slerp(record.previousRotation, record.rotation, interpolation);
+  model = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
+          glm::scale(glm::mat4(1.0f), transform.LossyScale());
+  return true;
+}
+
+const SceneDrawer::GpuMesh* SceneDrawer::MeshOf(const MeshRenderer& renderer, DrawRecord& record) {
+  const std::shared_ptr<const Mesh>& mesh = renderer.GetMesh();
+  // By owner, not address: a freed mesh's address may come back as another mesh, and the weak
+  // reference keeps the old owner from coming back.
+  const bool same = !record.mesh.owner_before(mesh) && !mesh.owner_before(record.mesh);
+  if (same && record.gpuMesh && mesh) return static_cast<const GpuMesh*>(record.gpuMesh);
+  const GpuMesh* gpu = Upload(mesh);
+  record.mesh = mesh;
+  record.gpuMesh = gpu;
+  record.boxVersion = 0;
+  return gpu;
 }
 
 const SceneDrawer::GpuMesh* SceneDrawer::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -311,17 +361,29 @@ void SceneDrawer::Draw(const DrawLists& lists, const ParticleSystem& particles, 
   m_opaque.clear();
   m_transparent.clear();
   lists.Renderers().ForEach([&](const MeshRenderer& renderer) {
-    const GpuMesh* mesh = Upload(renderer.GetMesh());
+    DrawRecord& record = RecordOf(renderer);
+    const GpuMesh* mesh = MeshOf(renderer, record);
     if (!mesh) return;
-    const glm::mat4 model = ModelMatrix(renderer, interpolation);
-    const Bounds box = mesh->localBounds.Transformed(model);
-    if (!BoxInView(planes, box)) {
+    glm::mat4 moving;
+    Bounds movingBox;
+    const glm::mat4* model = &record.model;
+    const Bounds* box = &record.box;
+    if (InterpolatedModel(renderer, record, interpolation, moving)) {
+      movingBox = mesh->localBounds.Transformed(moving);
+      model = &moving;
+      box = &movingBox;
+    } else if (const Transform& transform = renderer.GetTransform(); record.boxVersion != transform.Version()) {
+      record.model = transform.LocalToWorldMatrix();
+      record.box = mesh->localBounds.Transformed(record.model);
+      record.boxVersion = transform.Version();
+    }
+    if (!BoxInView(planes, *box)) {
       ++stats.meshesCulled;
       return;
     }
     const Color color = renderer.GetColor(0);
-    const float depth = glm::dot(box.Center() - m_cameraPosition, m_cameraForward);
-    (color.a < 1.0f ? m_transparent : m_opaque).push_back(Item{&renderer, mesh, model, color, depth});
+    const float depth = glm::dot(box->Center() - m_cameraPosition, m_cameraForward);
+    (color.a < 1.0f ? m_transparent : m_opaque).push_back(Item{&renderer, mesh, *model, color, depth});
   });
   DrawMeshes(m_viewProjection, m_cameraPosition, sky, m_fogStart, m_fogEnd, stats);
   m_billboards.Begin(m_viewProjection, m_cameraRight, m_cameraUp, m_cameraPosition, m_fogColor, m_fogStart, m_fogEnd);

@@ -24,6 +24,8 @@ class GameObject;
 class GlyphAtlasSet;
 class MeshRenderer;
 class ParticleSystem;
+class Transform;
+struct DrawRecord;
 struct Mesh;
 struct RenderStats;
 
@@ -92,11 +94,18 @@ class SceneDrawer {
   };
 
   const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  // The renderer's record, emptied when another drawer filled it.
+  DrawRecord& RecordOf(const MeshRenderer& renderer) const;
+  const GpuMesh* MeshOf(const MeshRenderer& renderer, DrawRecord& record);
   void RecordPose(const GameObject& object);
+  void RecordPose(DrawRecord& record, const Transform& transform);
   // Where to draw an object: between its last two fixed-step poses when the last step moved it
   // and nothing has since, else where it is. True when interpolated.
   bool VisualPose(const GameObject& object, float interpolation, glm::vec3& position, glm::quat& rotation);
-  glm::mat4 ModelMatrix(const MeshRenderer& renderer, float interpolation);
+  // Between the renderer's last two fixed-step poses when the last step moved it and nothing has
+  // since; else false, and its world matrix and box are the record's.
+  bool InterpolatedModel(const MeshRenderer& renderer, const DrawRecord& record, float interpolation,
+                         glm::mat4& model) const;
   void DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, const Color& sky, float fogStart,
                   float fogEnd, RenderStats& stats);
   void DrawSky(const Color& horizon, const Color& zenith, RenderStats& stats);
@@ -104,6 +113,7 @@ class SceneDrawer {
   void DrawParticles(const ParticleSystem& particles, RenderStats& stats);
   void Forget();
 
+  const std::uint64_t m_id;  // marks the renderers' records this drawer filled
   GlyphAtlasSet& m_glyphs;
   GlProgram m_program;
   GlProgram m_skyProgram;
@@ -114,7 +124,7 @@ class SceneDrawer {
   SceneLighting m_frameLighting;  // this frame's: the scene's light over the defaults
   const DirectionalLight* m_light = nullptr;  // this frame's
   std::unordered_map<const Mesh*, GpuMesh> m_meshes;
-  std::unordered_map<int, Pose> m_poses;  // by object instance id
+  std::unordered_map<int, Pose> m_poses;  // of labels and the camera, by object instance id
   std::int64_t m_fixedStep = 0;
   float m_interpolation = 0.0f;
   std::int64_t m_frame = 0;

@@ -147,6 +147,62 @@ TEST_F(SceneDrawingTest, RenderersLeaveAndJoinTheDrawAsTheyAreDisabledEnabledClo
   }
 }
 
+// The drawer keeps each renderer's world box and GPU mesh between frames: whatever changes them
+// between frames must still show at once.
+TEST_F(SceneDrawingTest, AStillRendererIsDrawnAnewWhenItsPlaceOrMeshChanges) {
+  GameObject* holder = GameObject::Create("Holder");
+  GameObject* box = Box("Box", {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+  box->GetTransform().SetParent(&holder->GetTransform());
+  auto* renderer = box->GetComponent<engine::MeshRenderer>();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    glm::vec3 front;  // the centre of the face toward the camera
+    float size;       // of the box, for the count of its pixels; below 0 when only partly in view
+    int culled;
+  } cases[] = {
+      {"standing", [] {}, {0.0f, 0.0f, -0.5f}, 1.0f, 0},
+      {"moved", [&] { box->GetTransform().SetPosition({2.0f, 1.0f, 0.0f}); }, {2.0f, 1.0f, -0.5f}, 1.0f, 0},
+      {"moved by its parent", [&] { holder->GetTransform().SetPosition({-3.0f, 0.0f, 0.0f}); }, {-1.0f, 1.0f, -0.5f},
+       1.0f, 0},
+      {"given a bigger mesh",
+       [&] { renderer->SetMesh(std::make_shared<engine::Mesh>(engine::ProceduralMesh::Box(glm::vec3(2.0f)))); },
+       {-1.0f, 1.0f, -1.0f}, 2.0f, 0},
+      {"moved out of view", [&] { holder->GetTransform().SetPosition({60.0f, 0.0f, 0.0f}); }, {}, 0.0f, 1},
+      {"back, with a smaller mesh",
+       [&] {
+         holder->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+         renderer->SetMesh(std::make_shared<engine::Mesh>(engine::ProceduralMesh::Box(glm::vec3(0.5f))));
+       },
+       {2.0f, 1.0f, -0.25f}, 0.5f, 0},
+      {"just out of view", [&] { holder->GetTransform().SetPosition({4.5f, 0.0f, 0.0f}); }, {}, 0.0f, 1},
+      {"given a mesh that reaches into view",
+       [&] { renderer->SetMesh(std::make_shared<engine::Mesh>(engine::ProceduralMesh::Box(glm::vec3(14.0f)))); }, {},
+       -1.0f, 0},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    RunFrames(3);  // two fixed steps and more: the change is no longer drawn as the step's motion
+    const engine::Texture frame = DrawFrame();
+    EXPECT_EQ(Stats().meshesCulled, c.culled) << c.what;
+    const PixelCount red = CountPixels(frame, {{0, 0}, {720, 1280}}, Reddish);
+    if (c.culled) {
+      EXPECT_EQ(red.inside, 0) << c.what;
+      continue;
+    }
+    if (c.size < 0.0f) {  // only partly in view
+      EXPECT_GT(red.inside, 1000) << c.what;
+      continue;
+    }
+    const glm::vec2 expected = Projected(c.front);
+    EXPECT_NEAR(red.centroid.x, expected.x, 3.0f) << c.what;
+    EXPECT_NEAR(red.centroid.y, expected.y, 3.0f) << c.what;
+    const float side = c.size * static_cast<float>(Height()) * 0.5f /
+                       ((c.front.z + kCameraDistance) * std::tan(glm::radians(30.0f)));
+    EXPECT_NEAR(static_cast<float>(red.inside), side * side, 0.1f * side * side) << c.what;
+  }
+}
+
 // Far away a mesh fades into the sky colour; near it keeps its own.
 TEST_F(SceneDrawingTest, DistanceFogFadesFarMeshesToTheSky) {
   m_cameraComponent->SetFarClipPlane(100.0f);
