@@ -21,6 +21,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiInput.h"
+#include "engine/ui/UiRoots.h"
 #include "engine/web/WebClient.h"
 
 namespace engine {
@@ -45,6 +46,7 @@ Engine::Engine(EngineSettings settings) : m_settings(settings), m_previous(g_cur
   m_animation = std::make_unique<AnimationSystem>();
   m_particles = std::make_unique<ParticleSystem>();
   m_drawLists = std::make_unique<DrawLists>();
+  m_uiRoots = std::make_unique<UiRoots>();
   m_world = std::make_unique<World>();
   m_resources = std::make_unique<Resources>(*this);
   m_scenes = std::make_unique<SceneLoader>(*this);
@@ -63,6 +65,7 @@ Engine::~Engine() {
   m_world->DestroyAllObjects();
   m_scenes.reset();
   m_world.reset();  // components may still release assets while they go
+  m_uiRoots.reset();
   m_drawLists.reset();
   m_particles.reset();
   m_animation.reset();

@@ -14,6 +14,7 @@ class World;
 class PhysicsWorld;
 class AnimationSystem;
 class DrawLists;
+class UiRoots;
 class ParticleSystem;
 class Resources;
 class SceneLoader;
@@ -50,6 +51,7 @@ class Engine {
   AnimationSystem& GetAnimation() { return *m_animation; }
   ParticleSystem& GetParticles() { return *m_particles; }
   DrawLists& GetDrawLists() { return *m_drawLists; }
+  UiRoots& GetUiRoots() { return *m_uiRoots; }
   Clock& GetClock() { return m_clock; }
   const InputState& GetInput() const { return m_input; }
   Resources& GetResources() { return *m_resources; }
@@ -83,6 +85,7 @@ class Engine {
   std::unique_ptr<AnimationSystem> m_animation;
   std::unique_ptr<ParticleSystem> m_particles;
   std::unique_ptr<DrawLists> m_drawLists;
+  std::unique_ptr<UiRoots> m_uiRoots;
   std::unique_ptr<World> m_world;
   std::unique_ptr<Resources> m_resources;
   std::unique_ptr<SceneLoader> m_scenes;

@@ -100,6 +100,7 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
       to.m_roots.push_back(std::move(*it));
       from->m_roots.erase(it);
       object->m_scene = &to;
+      world.NoteHierarchyChanged();
       return;
     }
   }

@@ -65,6 +65,7 @@ void Transform::SetSiblingIndex(int index) {
   auto moving = std::move(siblings[from]);
   siblings.erase(siblings.begin() + from);
   siblings.insert(siblings.begin() + index, std::move(moving));
+  if (m_owner->m_live && from != index) World::Current().NoteHierarchyChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -122,7 +123,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
   }
   MarkDirty();
-  if (self->m_live) self->UpdateActiveInHierarchy(newParent ? newParent->ActiveInHierarchy() : true);
+  if (self->m_live) {
+    World::Current().NoteHierarchyChanged();
+    self->UpdateActiveInHierarchy(newParent ? newParent->ActiveInHierarchy() : true);
+  }
 }
 
 glm::vec3 Transform::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(m_localRotation)); }

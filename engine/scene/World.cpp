@@ -58,6 +58,16 @@ Scene& World::CreateScene(std::string name) {
   return scene;
 }
 
+int World::SceneRank(const Scene& scene) const {
+  int rank = 0;
+  for (const auto& loaded : m_scenes) {
+    if (loaded.get() == m_dontDestroyScene) continue;
+    if (loaded.get() == &scene) return rank;
+    ++rank;
+  }
+  return rank;  // the kept scene, after every loaded one
+}
+
 Scene* World::FindScene(std::string_view name) const {
   for (const auto& scene : m_scenes)
     if (scene.get() != m_dontDestroyScene && scene->GetName() == name) return scene.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,13 @@ class World {
       if (scene.get() != m_dontDestroyScene) visit(*scene);
   }
   Scene& DontDestroyOnLoadScene() { return *m_dontDestroyScene; }
+  // Where a scene comes in walks over every scene: the loaded ones in loading order, then the
+  // one kept across loads.
+  int SceneRank(const Scene& scene) const;
+  // Bumped whenever live objects change places in the hierarchy (a new parent, another sibling
+  // index, another scene), so orders kept by hierarchy know when to sort again.
+  std::uint64_t HierarchyVersion() const { return m_hierarchyVersion; }
+  void NoteHierarchyChanged() { ++m_hierarchyVersion; }
   // Takes the scene out of the loaded ones at once and destroys its objects, also those their
   // hooks make in it meanwhile; asked for by a hook during a walk over objects, the destruction
   // waits for the walk to end (see HookScope). The scene is freed once it is empty.
@@ -108,6 +116,7 @@ class World {
   Scene* m_activeScene = nullptr;
   Scene* m_dontDestroyScene = nullptr;
   int m_nextSceneHandle = 1;
+  std::uint64_t m_hierarchyVersion = 0;
 
   std::array<std::vector<Component*>, kComponentPhaseCount> m_phaseLists;
   std::array<int, kComponentPhaseCount> m_phaseHoles{};

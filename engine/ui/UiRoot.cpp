@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/Scene.h"
-#include "engine/scene/World.h"
 #include "engine/serialize/FieldVisitor.h"
+#include "engine/ui/UiRoots.h"
 
 namespace engine {
 namespace {
@@ -26,16 +25,6 @@ UiPlacement CanvasOf(const glm::vec2& reference, float scale, int screenWidth, i
   return canvas;
 }
 
-void CollectFrom(const Scene& scene, std::vector<UiRoot*>& out) {
-  for (const auto& root : scene.Roots())
-    root->ForEachInTree(
-        [&](GameObject& object) {
-          for (const auto& component : object.Components())
-            if (auto* ui = dynamic_cast<UiRoot*>(component.get()); ui && ui->IsActiveAndEnabled()) out.push_back(ui);
-        },
-        false);
-}
-
 }  // namespace
 
 void UiRoot::Describe(FieldVisitor& v) {
@@ -44,6 +33,9 @@ void UiRoot::Describe(FieldVisitor& v) {
   v("expand", m_expand);
   v("sortOrder", m_sortOrder);
 }
+
+void UiRoot::OnEnable() { UiRoots::Current().Add(*this); }
+void UiRoot::OnDisable() { UiRoots::Current().Remove(*this); }
 
 float UiRoot::ScaleFactor(int screenWidth, int screenHeight) const {
   return ScaleFor(m_referenceResolution, m_matchWidthOrHeight, m_expand, screenWidth, screenHeight);
@@ -66,15 +58,7 @@ UiPlacement UiRoot::DefaultCanvasPlacement(int screenWidth, int screenHeight) {
                   screenHeight);
 }
 
-void UiRoot::CollectInDrawOrder(World& world, std::vector<UiRoot*>& out) {
-  out.clear();
-  world.ForEachLoadedScene([&](const Scene& scene) { CollectFrom(scene, out); });
-  CollectFrom(world.DontDestroyOnLoadScene(), out);
-  // A stable insertion sort: std::stable_sort takes a buffer from the heap on every call, and
-  // there are only a few canvases, usually in order already.
-  const auto bySortOrder = [](const UiRoot* a, const UiRoot* b) { return a->m_sortOrder < b->m_sortOrder; };
-  for (auto it = out.begin(); it != out.end(); ++it) std::rotate(std::upper_bound(out.begin(), it, *it, bySortOrder), it, it + 1);
-}
+void UiRoot::CollectInDrawOrder(World& world, std::vector<UiRoot*>& out) { UiRoots::Current().InDrawOrder(world, out); }
 
 }  // namespace engine
 

@@ -33,6 +33,8 @@ class UiRoot final : public Component {
   static constexpr float kReferenceHeight = 1280.0f;
 
   void Describe(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   const glm::vec2& ReferenceResolution() const { return m_referenceResolution; }
   void SetReferenceResolution(const glm::vec2& resolution) { m_referenceResolution = resolution; }
@@ -60,7 +62,8 @@ class UiRoot final : public Component {
   void ForEachWidget(int screenWidth, int screenHeight, F&& visit) const;
 
   // The active and enabled roots of every loaded scene (and of the objects kept across loads),
-  // in drawing order: ascending sort order, equal orders in scene and hierarchy order.
+  // in drawing order: ascending sort order, equal orders in scene and hierarchy order. Kept as
+  // the roots are enabled and disabled (see UiRoots), so asking walks no objects.
   static void CollectInDrawOrder(World& world, std::vector<UiRoot*>& out);
 
  private:
