@@ -1,5 +1,5 @@
 // Frame times in an offscreen window on whatever GL the machine has (Mesa's llvmpipe without a
-// GPU) at 720x1280: the login screen, and a long track of 2,000 meshes of which about a tenth
+// GPU) at 720x1280: the login screen as the game shows it, its widgets alone, and a long track of 2,000 meshes of which about a tenth
 // lie within the camera's far plane; each also with the pointer moving every frame (a drag on
 // the track, as steering is), through SDL's event queue like the player's own. Each iteration
 // is one frame; the counters give the median and 99th percentile of the simulation, of the
@@ -17,6 +17,8 @@
 
 #include "AllocationCounter.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/geometry/ProceduralMesh.h"
 #include "engine/log/Log.h"
@@ -28,6 +30,7 @@
 #include "engine/render/MaterialSlot.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UiRoot.h"
 #include "game/GameRegistration.h"
 
 namespace {
@@ -137,9 +140,42 @@ void BM_LoginScreen(benchmark::State& state) {
   for (auto _ : state) RunFrame(engine, *platform, frame, pointer, &samples);
   Report(state, samples);
   state.counters["ui_quads"] = platform->GetRenderer().LastStats().uiQuads;
+  state.counters["meshes_drawn"] = platform->GetRenderer().LastStats().meshesDrawn;
   engine.SetRenderer(nullptr);
 }
 BENCHMARK(BM_LoginScreen)->ArgName("pointer_moving")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The login screen's widgets on a canvas of their own, nothing behind them: what the widgets
+// cost beside the full frame above.
+void BM_LoginWidgetsOnly(benchmark::State& state) {
+  engine::Log::SetLevel(engine::LogLevel::Warning);
+  engine::Engine engine;
+  RegisterGame();
+  auto platform = OpenWindow();
+  auto login = engine::Resources::Load<engine::ObjectTemplate>("Prefab/UI/LoginUI");
+  if (!platform || !login) {
+    state.SkipWithError("no offscreen window or no login screen template");
+    return;
+  }
+  engine.SetRenderer(platform->Renderer());
+  engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+  canvas->AddComponent<engine::UiRoot>();
+  engine::GameObject* screen = engine::GameObject::Instantiate(login->Root(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+  screen->GetTransform().SetParent(&canvas->GetTransform(), false);
+  screen->SetActive(true);
+  engine::FrameInput frame;
+  Pointer pointer{state.range(0) != 0};
+  for (int i = 0; i < 10; ++i) RunFrame(engine, *platform, frame, pointer, nullptr);
+  Samples samples;
+  samples.Reserve(static_cast<std::size_t>(state.max_iterations));
+  samples.allocationsAtStart = AllocationCount();
+  for (auto _ : state) RunFrame(engine, *platform, frame, pointer, &samples);
+  Report(state, samples);
+  state.counters["ui_quads"] = platform->GetRenderer().LastStats().uiQuads;
+  state.counters["meshes_drawn"] = platform->GetRenderer().LastStats().meshesDrawn;
+  engine.SetRenderer(nullptr);
+}
+BENCHMARK(BM_LoginWidgetsOnly)->ArgName("pointer_moving")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Argument: 1 when the pointer drags every frame (pressed once, then moved), as steering does.
 void BM_TrackOf2000Meshes(benchmark::State& state) {
