@@ -1,6 +1,7 @@
 #include "engine/platform/SdlPlatform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -364,7 +365,10 @@ void SdlPlatform::EndFrame() {
       m_captureRequested = false;
     }
   }
+  const auto presentStart = std::chrono::steady_clock::now();
   SDL_GL_SwapWindow(m_window->window);
+  if (m_renderer)
+    m_renderer->FramePresented(std::chrono::duration<double>(std::chrono::steady_clock::now() - presentStart).count());
 }
 
 }  // namespace engine

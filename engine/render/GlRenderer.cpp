@@ -61,22 +61,29 @@ void GlRenderer::Render(World& world, float interpolation) {
 
 void GlRenderer::Finish() { glFinish(); }
 
+void GlRenderer::FramePresented(double presentingSeconds) {
+  // The engine's figures are this frame's by now: its drawing is measured after the frame ends.
+  if (!Engine::HasCurrent()) return;
+  const Engine& engine = Engine::Current();
+  m_timings.Add(engine.LastSimulationSeconds(), engine.LastDrawSeconds(), presentingSeconds);
+}
+
 void GlRenderer::DrawOverlay() {
   double total = 0.0;
   for (std::size_t i = 0; i < m_framesSeen; ++i) total += m_frameSeconds[i];
   const double fps = total > 0.0 ? static_cast<double>(m_framesSeen) / total : 0.0;
-  double simulationMs = 0.0, drawMs = 0.0;
-  if (Engine::HasCurrent()) {
-    // The engine measures a frame's drawing after it ends: these are the previous frame's.
-    simulationMs = Engine::Current().LastSimulationSeconds() * 1000.0;
-    drawMs = Engine::Current().LastDrawSeconds() * 1000.0;
-  }
-  char line[160];
-  std::snprintf(line, sizeof line, "%.1f fps\nsimulation %.2f ms\ndrawing %.2f ms\nmeshes %d (culled %d)", fps,
-                simulationMs, drawMs, m_stats.meshesDrawn, m_stats.meshesCulled);
+  auto ms = [&](FrameTimings::Phase phase, double fraction) { return m_timings.Percentile(phase, fraction) * 1000.0; };
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "%.1f fps, ms median / p99\nsimulation %.2f / %.2f\ndrawing %.2f / %.2f\npresenting %.2f / %.2f\n"
+                "frame %.2f / %.2f\nmeshes %d (culled %d)",
+                fps, ms(FrameTimings::kSimulation, 0.5), ms(FrameTimings::kSimulation, 0.99),
+                ms(FrameTimings::kDrawing, 0.5), ms(FrameTimings::kDrawing, 0.99), ms(FrameTimings::kPresenting, 0.5),
+                ms(FrameTimings::kPresenting, 0.99), ms(FrameTimings::kWhole, 0.5), ms(FrameTimings::kWhole, 0.99),
+                m_stats.meshesDrawn, m_stats.meshesCulled);
   const float lineHeight = static_cast<float>(kOverlayPixels) * 1.2f;
   const glm::vec2 topLeft(8.0f, static_cast<float>(m_height) - 8.0f);
-  m_batch->AddRect(0, glm::vec2(0.0f, topLeft.y - 4.3f * lineHeight), glm::vec2(300.0f, static_cast<float>(m_height)),
+  m_batch->AddRect(0, glm::vec2(0.0f, topLeft.y - 6.3f * lineHeight), glm::vec2(380.0f, static_cast<float>(m_height)),
                    glm::vec2(0.0f), glm::vec2(1.0f), Color{0.0f, 0.0f, 0.0f, 0.55f});
   m_ui->DrawScreenText(line, kOverlayPixels, topLeft, Color{1.0f, 1.0f, 0.4f, 1.0f});
 }

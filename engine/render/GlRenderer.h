@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/app/FrameRenderer.h"
+#include "engine/render/FrameTimings.h"
 
 namespace engine {
 
@@ -39,12 +40,17 @@ class GlRenderer final : public FrameRenderer {
   void Render(World& world, float interpolation) override;
   void AfterFixedStep(World& world) override;
 
-  // The frame-time overlay (F3): frames per second, simulation and drawing milliseconds.
+  // The frame-time overlay (F3): frames per second; the median and 99th percentile of the last
+  // frames' simulation, drawing and presenting, and of the whole frame, in milliseconds.
   void ToggleOverlay() { m_overlayVisible = !m_overlayVisible; }
   void SetOverlayVisible(bool visible) { m_overlayVisible = visible; }
   bool OverlayVisible() const { return m_overlayVisible; }
 
   const RenderStats& LastStats() const { return m_stats; }
+  // Called by the platform once the frame is presented, with how long presenting took: the
+  // frame's times join the overlay's window.
+  void FramePresented(double presentingSeconds);
+  const FrameTimings& Timings() const { return m_timings; }
   // Waits until the GL has carried out everything drawn so far; for measurements only (a
   // software rasteriser does its work here, or when the frame is presented).
   void Finish();
@@ -63,6 +69,7 @@ class GlRenderer final : public FrameRenderer {
   int m_height = 1280;
   bool m_overlayVisible = false;
   RenderStats m_stats;
+  FrameTimings m_timings;
   // Wall-clock lengths of the last frames, for the overlay's frames per second.
   std::array<double, 60> m_frameSeconds{};
   std::size_t m_frameIndex = 0;
