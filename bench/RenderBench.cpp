@@ -116,6 +116,21 @@ void Report(benchmark::State& state, const Samples& samples) {
       samples.frames ? static_cast<double>(allocations) / static_cast<double>(samples.frames) : 0.0;
 }
 
+// The case's frames, one per iteration, with their counters; the renderer is let go after.
+void MeasureFrames(benchmark::State& state, engine::Engine& engine, engine::SdlPlatform& platform,
+                   engine::FrameInput& frame, Pointer& pointer) {
+  Samples samples;
+  samples.Reserve(static_cast<std::size_t>(state.max_iterations));
+  samples.allocationsAtStart = AllocationCount();
+  for (auto _ : state) RunFrame(engine, platform, frame, pointer, &samples);
+  Report(state, samples);
+  const engine::RenderStats& stats = platform.GetRenderer().LastStats();
+  state.counters["ui_quads"] = stats.uiQuads;
+  state.counters["meshes_drawn"] = stats.meshesDrawn;
+  state.counters["meshes_culled"] = stats.meshesCulled;
+  engine.SetRenderer(nullptr);
+}
+
 // Argument: 1 when the pointer moves every frame (over the screen, no button held).
 void BM_LoginScreen(benchmark::State& state) {
   engine::Log::SetLevel(engine::LogLevel::Warning);
@@ -134,14 +149,7 @@ void BM_LoginScreen(benchmark::State& state) {
   Pointer pointer{state.range(0) != 0};
   // The curtain opens within a second; from then on the login screen stands.
   for (int i = 0; i < 90; ++i) RunFrame(engine, *platform, frame, pointer, nullptr);
-  Samples samples;
-  samples.Reserve(static_cast<std::size_t>(state.max_iterations));
-  samples.allocationsAtStart = AllocationCount();
-  for (auto _ : state) RunFrame(engine, *platform, frame, pointer, &samples);
-  Report(state, samples);
-  state.counters["ui_quads"] = platform->GetRenderer().LastStats().uiQuads;
-  state.counters["meshes_drawn"] = platform->GetRenderer().LastStats().meshesDrawn;
-  engine.SetRenderer(nullptr);
+  MeasureFrames(state, engine, *platform, frame, pointer);
 }
 BENCHMARK(BM_LoginScreen)->ArgName("pointer_moving")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -166,14 +174,7 @@ void BM_LoginWidgetsOnly(benchmark::State& state) {
   engine::FrameInput frame;
   Pointer pointer{state.range(0) != 0};
   for (int i = 0; i < 10; ++i) RunFrame(engine, *platform, frame, pointer, nullptr);
-  Samples samples;
-  samples.Reserve(static_cast<std::size_t>(state.max_iterations));
-  samples.allocationsAtStart = AllocationCount();
-  for (auto _ : state) RunFrame(engine, *platform, frame, pointer, &samples);
-  Report(state, samples);
-  state.counters["ui_quads"] = platform->GetRenderer().LastStats().uiQuads;
-  state.counters["meshes_drawn"] = platform->GetRenderer().LastStats().meshesDrawn;
-  engine.SetRenderer(nullptr);
+  MeasureFrames(state, engine, *platform, frame, pointer);
 }
 BENCHMARK(BM_LoginWidgetsOnly)->ArgName("pointer_moving")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -206,14 +207,7 @@ void BM_TrackOf2000Meshes(benchmark::State& state) {
   Pointer pointer{state.range(0) != 0};
   if (pointer.moving) engine::SdlPlatform::PushMouseButton(true, 360, 900);
   for (int i = 0; i < 10; ++i) RunFrame(engine, *platform, frame, pointer, nullptr);
-  Samples samples;
-  samples.Reserve(static_cast<std::size_t>(state.max_iterations));
-  samples.allocationsAtStart = AllocationCount();
-  for (auto _ : state) RunFrame(engine, *platform, frame, pointer, &samples);
-  Report(state, samples);
-  state.counters["meshes_drawn"] = platform->GetRenderer().LastStats().meshesDrawn;
-  state.counters["meshes_culled"] = platform->GetRenderer().LastStats().meshesCulled;
-  engine.SetRenderer(nullptr);
+  MeasureFrames(state, engine, *platform, frame, pointer);
 }
 BENCHMARK(BM_TrackOf2000Meshes)->ArgName("pointer_dragging")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
