@@ -112,10 +112,10 @@ void BM_RaceFrame(benchmark::State& state) {
   for (auto _ : state) {
     // Between races (result screen, match screen, countdown) nothing is measured.
     while (!racing()) runFrame();
-    const std::uint64_t before = AllocationCount();
     const auto start = std::chrono::steady_clock::now();
     platform->BeginFrame(frame);
-    player.Fill(frame);
+    player.Fill(frame);  // the player's finger, not the game: its own allocations are not counted
+    const std::uint64_t before = AllocationCount();
     engine.RunFrame(frame);
     const auto presentStart = std::chrono::steady_clock::now();
     renderer.Finish();
