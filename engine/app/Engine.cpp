@@ -19,6 +19,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/World.h"
+#include "engine/ui/GuiLayout.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiRoots.h"
@@ -47,6 +48,7 @@ Engine::Engine(EngineSettings settings) : m_settings(settings), m_previous(g_cur
   m_particles = std::make_unique<ParticleSystem>();
   m_drawLists = std::make_unique<DrawLists>();
   m_uiRoots = std::make_unique<UiRoots>();
+  m_gui = std::make_unique<GuiLayout>();
   m_world = std::make_unique<World>();
   m_resources = std::make_unique<Resources>(*this);
   m_scenes = std::make_unique<SceneLoader>(*this);
@@ -67,6 +69,7 @@ Engine::~Engine() {
   m_world.reset();  // components may still release assets while they go
   m_uiRoots.reset();
   m_drawLists.reset();
+  m_gui.reset();
   m_particles.reset();
   m_animation.reset();
   m_physics.reset();
@@ -91,7 +94,7 @@ void Engine::AddFrameService(std::function<void()> service) { m_frameServices.pu
 //   3. Update
 //   4. resumable routines
 //   5. LateUpdate, then animation, then particles
-//   6. drawing (skipped headless)
+//   6. drawing: the immediate-mode GUI pass, then the renderer (both skipped headless)
 //   7. deferred destruction; the rendered-frame counter advances
 void Engine::RunFrame(const FrameInput& frame) {
   const auto simulationStart = std::chrono::steady_clock::now();
@@ -131,6 +134,8 @@ void Engine::RunFrame(const FrameInput& frame) {
 
   // 6.
   if (m_renderer) {
+    m_gui->BeginPass();
+    m_world->RunGui();
     const float interpolation =
         static_cast<float>(std::clamp(m_clock.fixedAccumulator / m_clock.fixedDeltaTime, 0.0, 1.0));
     m_renderer->Render(*m_world, interpolation);

@@ -20,6 +20,7 @@ class Resources;
 class SceneLoader;
 class BackgroundWorker;
 class FrameRenderer;
+class GuiLayout;
 struct FrameInput;
 
 struct EngineSettings {
@@ -52,6 +53,7 @@ class Engine {
   ParticleSystem& GetParticles() { return *m_particles; }
   DrawLists& GetDrawLists() { return *m_drawLists; }
   UiRoots& GetUiRoots() { return *m_uiRoots; }
+  GuiLayout& GetGui() { return *m_gui; }
   Clock& GetClock() { return m_clock; }
   const InputState& GetInput() const { return m_input; }
   Resources& GetResources() { return *m_resources; }
@@ -86,6 +88,7 @@ class Engine {
   std::unique_ptr<ParticleSystem> m_particles;
   std::unique_ptr<DrawLists> m_drawLists;
   std::unique_ptr<UiRoots> m_uiRoots;
+  std::unique_ptr<GuiLayout> m_gui;
   std::unique_ptr<World> m_world;
   std::unique_ptr<Resources> m_resources;
   std::unique_ptr<SceneLoader> m_scenes;

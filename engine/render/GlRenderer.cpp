@@ -12,6 +12,7 @@
 #include "engine/render/SceneDrawer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/UiDrawer.h"
+#include "engine/ui/GuiLayout.h"
 
 namespace engine {
 namespace {
@@ -52,6 +53,7 @@ void GlRenderer::Render(World& world, float interpolation) {
 
   m_batch->Begin(m_width, m_height);
   m_ui->Draw(world, m_width, m_height, std::chrono::duration<double>(now - m_start).count());
+  m_ui->DrawGui(engine.GetGui(), m_height);
   if (m_overlayVisible) DrawOverlay();
   m_batch->End();
   m_stats.uiQuads = m_batch->Quads();

@@ -26,7 +26,7 @@ struct RenderStats {
 };
 
 // Draws a frame with OpenGL 3.3 core (GLES 3 compatible shaders): the 3D view of the main
-// camera, then the widget layers, then the frame-time overlay when it is shown. Needs a current
+// camera, then the widget layers and the immediate-mode GUI, then the frame-time overlay when it is shown. Needs a current
 // GL context for its whole life; the SDL platform owns one of these per window.
 class GlRenderer final : public FrameRenderer {
  public:

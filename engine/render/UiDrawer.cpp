@@ -1,11 +1,13 @@
 #include "engine/render/UiDrawer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/GlyphAtlasSet.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/GuiLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr double kCaretBlinkSeconds = 0.5;  // on for half a second, off for half a second
 constexpr float kCaretWidth = 3.0f;         // reference pixels
+constexpr float kGuiMargin = 4.0f;          // screen pixels around and between GUI controls
 
 glm::vec2 ToScreen(const glm::mat4& toCanvas, float scale, glm::vec2 local) {
   const glm::vec4 canvas = toCanvas * glm::vec4(local, 0.0f, 1.0f);
@@ -135,14 +138,23 @@ void UiDrawer::DrawText(const Text& text, const UiPlacement& placement, float sc
   }
 }
 
-void UiDrawer::DrawScreenText(std::string_view utf8, int pixelSize, glm::vec2 topLeft, const Color& color) {
-  if (!m_glyphs.HasFont()) return;
+void UiDrawer::DrawGui(const GuiLayout& gui, int screenHeight) {
+  glm::vec2 pen(kGuiMargin, static_cast<float>(screenHeight) - kGuiMargin);
+  for (const GuiLayout::LabelEntry& label : gui.Labels()) {
+    const glm::vec2 size = DrawScreenText(label.text, label.fontSize, pen, label.color);
+    pen.y -= std::max(size.y, static_cast<float>(label.fontSize)) + kGuiMargin;
+  }
+}
+
+glm::vec2 UiDrawer::DrawScreenText(std::string_view utf8, int pixelSize, glm::vec2 topLeft, const Color& color) {
+  if (!m_glyphs.HasFont()) return glm::vec2(0.0f);
   GlyphAtlas& atlas = m_glyphs.ForSize(pixelSize);
   atlas.LayOut(utf8, 0.0f, m_layout);
   const unsigned int texture = atlas.Texture();
   const glm::vec2 origin = glm::round(topLeft);
   for (const GlyphAtlas::PlacedGlyph& glyph : m_layout.glyphs)
     m_batch.AddRect(texture, origin + glyph.min, origin + glyph.min + glyph.size, glyph.uvMin, glyph.uvMax, color);
+  return m_layout.size;
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 namespace engine {
 
 class GlyphAtlasSet;
+class GuiLayout;
 class InputField;
 class QuadBatch;
 class Text;
@@ -30,9 +31,11 @@ class UiDrawer {
 
   // `seconds` runs the caret's blink.
   void Draw(World& world, int screenWidth, int screenHeight, double seconds);
+  // The immediate-mode GUI's labels, one under the other from the top-left corner.
+  void DrawGui(const GuiLayout& gui, int screenHeight);
   // Plain text in screen pixels from `topLeft` (y up), for the overlay; inside a Begin/End of
-  // the batch.
-  void DrawScreenText(std::string_view utf8, int pixelSize, glm::vec2 topLeft, const Color& color);
+  // the batch. Returns the size of the laid-out block in pixels.
+  glm::vec2 DrawScreenText(std::string_view utf8, int pixelSize, glm::vec2 topLeft, const Color& color);
 
  private:
   void DrawRoot(const UiRoot& root, int screenWidth, int screenHeight, bool caretOn);

@@ -57,6 +57,8 @@ class Component : public Object {
   virtual void LateFixedUpdate() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
+  // The immediate-mode GUI pass of a drawn frame (GuiLayout), after LateUpdate and animation.
+  virtual void OnGUI() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
@@ -79,6 +81,7 @@ class Component : public Object {
     if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kPhaseUpdate;
     if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kPhaseLateUpdate;
     if (!std::is_same_v<decltype(&T::LateFixedUpdate), void (Component::*)()>) mask |= kPhaseLateFixedUpdate;
+    if (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) mask |= kPhaseGui;
     return mask;
   }
   // The physics reports class T overrides.
@@ -111,7 +114,7 @@ class Component : public Object {
   bool m_destroyRequested = false;
   bool m_destroyed = false;
   // Slots in the world's per-phase lists and in its start queue (-1 when absent).
-  int m_listSlot[kComponentPhaseCount] = {-1, -1, -1, -1};
+  int m_listSlot[kComponentPhaseCount] = {-1, -1, -1, -1, -1};
   int m_startSlot = -1;
 };
 

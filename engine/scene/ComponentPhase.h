@@ -10,7 +10,8 @@ enum ComponentPhase : std::uint8_t {
   kPhaseUpdate = 1 << 1,
   kPhaseLateUpdate = 1 << 2,
   kPhaseLateFixedUpdate = 1 << 3,
+  kPhaseGui = 1 << 4,
 };
-constexpr int kComponentPhaseCount = 4;
+constexpr int kComponentPhaseCount = 5;
 
 }  // namespace engine

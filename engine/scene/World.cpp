@@ -11,6 +11,7 @@ constexpr int kPhaseIndexFixed = 0;
 constexpr int kPhaseIndexUpdate = 1;
 constexpr int kPhaseIndexLate = 2;
 constexpr int kPhaseIndexLateFixed = 3;
+constexpr int kPhaseIndexGui = 4;
 }  // namespace
 
 World::World() {
@@ -259,6 +260,9 @@ void World::RunLateUpdate() {
 }
 void World::RunLateFixedUpdate() {
   RunPhase(kPhaseIndexLateFixed, [](Component& c) { c.LateFixedUpdate(); });
+}
+void World::RunGui() {
+  RunPhase(kPhaseIndexGui, [](Component& c) { c.OnGUI(); });
 }
 
 std::size_t World::LiveComponentCount(int phaseIndex) const {

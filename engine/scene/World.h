@@ -64,6 +64,7 @@ class World {
   void RunUpdate();
   void RunLateUpdate();
   void RunLateFixedUpdate();
+  void RunGui();
   void RunRoutines() { m_routines.RunFrame(); }
   void FlushDestroyQueue();
 
