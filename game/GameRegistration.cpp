@@ -2,6 +2,8 @@
 
 #include "analytics/BRDAnalyticsGUI.h"
 #include "analytics/BRDAnalyticsManager.h"
+#include "behaviour/BehaviorDemoGraph.h"
+#include "behaviour/BehaviorTest.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/AppRegistry.h"
 #include "framework/FrameworkComponents.h"
@@ -10,6 +12,9 @@
 #include "framework/LevelState.h"
 #include "framework/LoadingLevelState.h"
 #include "framework/PlayerDataModule.h"
+#include "legacy/RoleDefault.h"
+#include "legacy/RoleDriver.h"
+#include "legacy/RoleStateLabel.h"
 #include "race/AccelerateBandTrigger.h"
 #include "race/AddSpeedJumpboardTile.h"
 #include "race/CameraController.h"
@@ -66,6 +71,13 @@ void RegisterComponents() {
   // Analytics bridge.
   ComponentRegistry::Register<BRDAnalyticsManager>("BRDAnalyticsManager");
   ComponentRegistry::Register<BRDAnalyticsGUI>("BRDAnalyticsGUI");
+  // Behaviour tree.
+  ComponentRegistry::Register<BehaviorTest>("BehaviorTest");
+  ComponentRegistry::Register<BehaviorDemoGraph>("BehaviorDemoGraph");
+  // Legacy roles.
+  ComponentRegistry::Register<RoleDefault>("RoleDefault");
+  ComponentRegistry::Register<RoleDriver>("RoleDriver");
+  ComponentRegistry::Register<RoleStateLabel>("RoleStateLabel");
 }
 
 AppRegistry ApplicationContent() {
