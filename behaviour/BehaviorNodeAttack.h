@@ -1,12 +1,10 @@
 #pragma once
 
-#include "behaviour/IBehaviorNode.h"
+#include "behaviour/BehaviorKeyNode.h"
 
 // Succeeds while A is held without the left Shift, fails while both are held.
-class BehaviorNodeAttack final : public IBehaviorNode {
+class BehaviorNodeAttack final : public BehaviorKeyNode {
  public:
+  BehaviorNodeAttack() : BehaviorKeyNode(engine::KeyCode::A) {}
   std::string ToString() const override { return "BehaviorNodeAttack"; }
-  void Initialize() override { m_State = BehaviorNodeState::None; }
-  void Reset() override { m_State = BehaviorNodeState::None; }
-  bool Update() override;
 };

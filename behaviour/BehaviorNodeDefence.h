@@ -1,12 +1,10 @@
 #pragma once
 
-#include "behaviour/IBehaviorNode.h"
+#include "behaviour/BehaviorKeyNode.h"
 
 // Succeeds while D is held without the left Shift, fails while both are held.
-class BehaviorNodeDefence final : public IBehaviorNode {
+class BehaviorNodeDefence final : public BehaviorKeyNode {
  public:
+  BehaviorNodeDefence() : BehaviorKeyNode(engine::KeyCode::D) {}
   std::string ToString() const override { return "BehaviorNodeDefence"; }
-  void Initialize() override { m_State = BehaviorNodeState::None; }
-  void Reset() override { m_State = BehaviorNodeState::None; }
-  bool Update() override;
 };

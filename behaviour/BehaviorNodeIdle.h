@@ -6,7 +6,5 @@
 class BehaviorNodeIdle final : public IBehaviorNode {
  public:
   std::string ToString() const override { return "BehaviorNodeIdle"; }
-  void Initialize() override { m_State = BehaviorNodeState::None; }
-  void Reset() override { m_State = BehaviorNodeState::None; }
   bool Update() override;
 };

@@ -103,6 +103,25 @@ TEST_F(ProgramScreenshotTest, ADamagedFontIsReportedAndTheTextsAreDrawnWithTheSy
   EXPECT_GT(titleInk, 200);
 }
 
+// The behaviour graph's label is the immediate-mode GUI's, drawn over the 3D view at the top-left
+// corner in white; the sky beside it stays sky.
+TEST_F(ProgramScreenshotTest, TheImmediateModeLabelIsDrawnAtTheTopLeft) {
+  ASSERT_EQ(Run("--scene BehaviourDemo --frames 5 --screenshot " + (m_dir / "shot.png").string()), 0);
+  const engine::Texture shot = Load(m_dir / "shot.png");
+  ASSERT_EQ(shot.Width(), 720);
+  auto whitePixels = [&](int fromX, int toX) {
+    int count = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = fromX; x < toX; ++x) {
+        const std::uint32_t p = shot.PixelRgba(x, y);
+        count += (p >> 24) > 230 && ((p >> 16) & 255) > 230 && ((p >> 8) & 255) > 230;
+      }
+    return count;
+  };
+  EXPECT_GT(whitePixels(0, 320), 200) << "the label of the start node, 30 pixels high";
+  EXPECT_EQ(whitePixels(400, 720), 0);
+}
+
 TEST_F(ProgramScreenshotTest, BadWindowSizesAndCountsAreRefused) {
   for (const char* arguments : {"--window 720", "--window 0x100", "--window 10x10x10", "--screenshot-every 0 dir",
                                 "--screenshot-every x dir"}) {
