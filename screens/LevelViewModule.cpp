@@ -121,7 +121,8 @@ void LevelViewModule::OnClickGameStartButton() {
 
 void LevelViewModule::UpdateBoard() {
   BaseCharacter* player = RaceField::Player();
-  const std::vector<BaseCharacter*> byRanking = RaceField::AllCharactersByRanking();
+  std::vector<BaseCharacter*>& byRanking = m_byRanking;
+  RaceField::AllCharactersByRanking(byRanking);
   // The scene provides four rows and the roster three riders; a race without them shows what it can.
   if (!player || m_nodes.size() < 4) return;
   const int ranking = player->GetRanking();

@@ -13,6 +13,8 @@
 #include "framework/IViewModule.h"
 #include "framework/ViewName.h"
 
+class BaseCharacter;
+
 // The race HUD: a countdown from 3 in unscaled time that then sends the start message, and from
 // then on a live board of the three leaders with a fourth row for the player outside them.
 class LevelViewModule final : public IViewModule {
@@ -69,4 +71,5 @@ class LevelViewModule final : public IViewModule {
   long m_countdownShown = 0;         // the number on screen, so that each new one ticks once
   engine::Ref<engine::GameObject> m_gridObj;
   std::vector<Node> m_nodes;
+  std::vector<BaseCharacter*> m_byRanking;  // UpdateBoard's list, kept so that the board allocates nothing per frame
 };

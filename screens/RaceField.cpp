@@ -13,11 +13,16 @@ RoleController* Roster() {
 }
 
 // Riders whose objects are gone read as null and are left out.
-std::vector<BaseCharacter*> Live(const std::vector<engine::Ref<BaseCharacter>>& riders) {
-  std::vector<BaseCharacter*> live;
+void Live(const std::vector<engine::Ref<BaseCharacter>>& riders, std::vector<BaseCharacter*>& live) {
+  live.clear();
   live.reserve(riders.size());
   for (const auto& rider : riders)
     if (rider) live.push_back(rider.Get());
+}
+
+std::vector<BaseCharacter*> Live(const std::vector<engine::Ref<BaseCharacter>>& riders) {
+  std::vector<BaseCharacter*> live;
+  Live(riders, live);
   return live;
 }
 
@@ -44,6 +49,15 @@ std::vector<BaseCharacter*> RaceField::AllCharactersByRanking() {
   if (ms_source.allCharactersByRanking) return ms_source.allCharactersByRanking();
   RoleController* roster = Roster();
   return roster ? Live(roster->m_allCharactersByRanking) : std::vector<BaseCharacter*>{};
+}
+
+void RaceField::AllCharactersByRanking(std::vector<BaseCharacter*>& out) {
+  if (ms_source.allCharactersByRanking) {
+    out = ms_source.allCharactersByRanking();
+    return;
+  }
+  if (RoleController* roster = Roster()) Live(roster->m_allCharactersByRanking, out);
+  else out.clear();
 }
 
 engine::Color RaceField::UiColor(const BaseCharacter& rider) {

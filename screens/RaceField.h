@@ -29,6 +29,8 @@ class RaceField {
   static BaseCharacter* Player();
   static std::vector<BaseCharacter*> AllCharacters();
   static std::vector<BaseCharacter*> AllCharactersByRanking();
+  // The same into the caller's list, whose capacity is reused: for a reader every frame.
+  static void AllCharactersByRanking(std::vector<BaseCharacter*>& out);
 
   // A rider's plate colour: the UI colour of the skin its mount shows (m_data.m_skinIndex). A rider
   // without a mount, or with an index outside the skins, gets white rather than a read past the list.

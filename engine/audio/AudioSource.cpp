@@ -112,7 +112,9 @@ void AudioSource::Play() {
   // Halting takes the mixer's lock, so once both calls return the old counter is out of use.
   Mix_HaltChannel(m_channel);
   Mix_UnregisterAllEffects(m_channel);
-  m_playback = std::make_shared<Playback>();
+  // The counter is reused: a new one per play would allocate on every sound effect.
+  if (m_playback) m_playback->bytes.store(0);
+  else m_playback = std::make_shared<Playback>();
   Mix_RegisterEffect(m_channel, CountMixedBytes, nullptr, &m_playback->bytes);
   Mix_Volume(m_channel, MixerVolume(m_volume));
   if (Mix_PlayChannel(m_channel, static_cast<Mix_Chunk*>(m_clip->NativeChunk()), m_loop ? -1 : 0) < 0)

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kPadding = 1;  // keeps linear filtering from bleeding neighbours into a glyph
 constexpr int kMaxSide = 4096;
+constexpr int kWarmAsciiMaxPixels = 96;
 
 }  // namespace
 
@@ -23,6 +24,11 @@ GlyphAtlas::GlyphAtlas(std::shared_ptr<const Font> font, int pixelSize)
   while (m_width < kMaxSide && m_width < m_pixelSize * 16) m_width *= 2;
   m_height = m_width / 2;
   m_coverage.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
+  // Printable ASCII up front: a digit or letter first shown mid-race (a timer, a rank) would
+  // otherwise rasterise and allocate in that frame. Title sizes take only the digits.
+  m_glyphs.reserve(128);
+  const char32_t last = m_pixelSize <= kWarmAsciiMaxPixels ? U'~' : U'9';
+  for (char32_t c = m_pixelSize <= kWarmAsciiMaxPixels ? U' ' : U'0'; c <= last; ++c) Get(c);
 }
 
 GlyphAtlas::~GlyphAtlas() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Color.h"
 #include "engine/scene/Component.h"
@@ -26,7 +27,8 @@ class Text final : public Component {
   void Describe(FieldVisitor& v) override;
 
   const std::string& GetText() const { return m_text; }
-  void SetText(std::string text) { m_text = std::move(text); }
+  // Copies into the text's own buffer, so a label set every frame allocates only when it grows.
+  void SetText(std::string_view text) { m_text.assign(text); }
   const Color& GetColor() const { return m_color; }
   void SetColor(const Color& color) { m_color = color; }
   int FontSize() const { return m_fontSize; }
