@@ -377,7 +377,9 @@ void SceneDrawer::Draw(const DrawLists& lists, const ParticleSystem& particles, 
       record.box = mesh->localBounds.Transformed(record.model);
       record.boxVersion = transform.Version();
     }
-    if (!BoxInView(planes, *box)) {
+    // Wholly past the fog's end a mesh is drawn in the fog's colour alone, the horizon's: culled,
+    // its pixels cost nothing on a software rasteriser.
+    if (!BoxInView(planes, *box) || BeyondFog(*box)) {
       ++stats.meshesCulled;
       return;
     }
@@ -408,6 +410,12 @@ void SceneDrawer::DrawSky(const Color& horizon, const Color& zenith, RenderStats
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   ++stats.drawCalls;
+}
+
+bool SceneDrawer::BeyondFog(const Bounds& box) const {
+  if (m_fogEnd <= m_fogStart) return false;
+  const glm::vec3 nearest = glm::clamp(m_cameraPosition, box.min, box.max);
+  return glm::distance(nearest, m_cameraPosition) > m_fogEnd;
 }
 
 void SceneDrawer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, const Color& sky,

@@ -106,6 +106,8 @@ class SceneDrawer {
   // since; else false, and its world matrix and box are the record's.
   bool InterpolatedModel(const MeshRenderer& renderer, const DrawRecord& record, float interpolation,
                          glm::mat4& model) const;
+  // Whether the box's nearest point lies past the fog's end, where the fog covers it wholly.
+  bool BeyondFog(const Bounds& box) const;
   void DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, const Color& sky, float fogStart,
                   float fogEnd, RenderStats& stats);
   void DrawSky(const Color& horizon, const Color& zenith, RenderStats& stats);

@@ -263,10 +263,17 @@ TEST_F(SceneDrawingTest, TheScenesDirectionalLightLightsAndFogs) {
     sun->GetTransform().SetEulerAngles({0.0f, c.yaw, 0.0f});
     EXPECT_NEAR(PixelAt(DrawFrame(), face).r, c.red, 3);
   }
-  light->SetFog(1.0f, 2.0f);
+  // Fogged partly it is drawn; wholly past the fog's end it is culled and the sky shows there.
+  const float distance = kCameraDistance - 0.5f;  // to the face toward the camera
+  light->SetFog(1.0f, distance + 1.0f);
   const Rgba fogged = PixelAt(DrawFrame(), face);
-  EXPECT_NEAR(fogged.b, 204, 2);
-  EXPECT_NEAR(fogged.r, 51, 2);
+  EXPECT_EQ(Stats().meshesCulled, 0);
+  EXPECT_GT(fogged.b, 10);  // on its way to the fog's blue
+  EXPECT_LT(fogged.b, 200);
+  light->SetFog(1.0f, distance - 0.1f);
+  const engine::Texture hidden = DrawFrame();
+  EXPECT_EQ(Stats().meshesCulled, 1);
+  EXPECT_EQ(CountPixels(hidden, {{0, 0}, {720, 1280}}, Reddish).inside, 0);
 }
 
 // An object moved in fixed steps is drawn between its last two step poses, by the engine's
