@@ -214,6 +214,9 @@ struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
 // In the broadphase: a static collider stays out of it until the next step or query.
 bool InWorld(const btCollisionObject& object) { return object.getBroadphaseHandle() != nullptr; }
 
+// Static colliders entering the broadphase at once past which they go in as one batch.
+constexpr std::size_t kBulkInsert = 64;
+
 // 0, n/2, n/4, 3n/4, ...: a run of pieces laid out in a row, entered in this order, keeps Bullet's
 // bounding-volume tree shallow; entered in the row's own order, every insertion walks a chain as
 // long as the run, and a track's build grows with the square of its length.
@@ -261,6 +264,7 @@ struct PhysicsWorld::Impl {
   void InsertStandalone(ColliderProxy& proxy);
   void RemoveStandalone(ColliderProxy& proxy);
   void FlushPending();
+  void PairBodiesWithNewColliders();
   void BuildBody(BodyProxy& body);
   void DestroyBody(BodyProxy& body);
   void RebuildBody(BodyProxy& body);
@@ -440,13 +444,41 @@ void PhysicsWorld::Impl::InsertStandalone(ColliderProxy& proxy) {
 void PhysicsWorld::Impl::FlushPending() {
   if (pending.empty()) return;
   std::erase(pending, nullptr);
+  // Bullet pairs each new proxy at once by querying the tree it is being grown into, and over a
+  // track's worth of pieces each query walks a growing share of that half-built tree. So a batch
+  // goes in unpaired, and then only the dynamic bodies (the one kind a static collider pairs
+  // with) are paired against it: a query per body, not per piece.
+  const bool bulk = pending.size() >= kBulkInsert;
+  broadphase.m_deferedcollide = bulk;
   InSpreadOrder(pending.size(), [&](std::size_t i) {
     ColliderProxy& proxy = *pending[i];
     proxy.pendingSlot = -1;
     proxy.standalone->setWorldTransform(ColliderPose(proxy));  // it may have moved meanwhile
     world.addCollisionObject(proxy.standalone.get(), LayerGroup(proxy.layer), static_cast<int>(layers.Mask(proxy.layer)));
   });
+  broadphase.m_deferedcollide = false;
   pending.clear();
+  if (bulk) PairBodiesWithNewColliders();
+}
+
+void PhysicsWorld::Impl::PairBodiesWithNewColliders() {
+  if (dynamicBodies == 0) return;
+  struct Pairer final : btDbvt::ICollide {
+    btOverlappingPairCache* cache = nullptr;
+    btBroadphaseProxy* body = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+      auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+      if (other != body) cache->addOverlappingPair(body, other);  // the cache's filter decides
+    }
+  } pairer;
+  pairer.cache = broadphase.getOverlappingPairCache();
+  btDbvt& fresh = broadphase.m_sets[0];  // where new proxies wait before they settle
+  for (const auto& proxy : bodies) {
+    if (!proxy->dynamic || !proxy->body || !InWorld(*proxy->body)) continue;
+    pairer.body = proxy->body->getBroadphaseHandle();
+    const btDbvtVolume box = btDbvtVolume::FromMM(pairer.body->m_aabbMin, pairer.body->m_aabbMax);
+    fresh.collideTV(fresh.m_root, box, pairer);
+  }
 }
 
 void PhysicsWorld::Impl::WakeBodiesTouching(const btCollisionObject& object) {
