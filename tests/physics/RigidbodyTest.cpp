@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -81,6 +82,20 @@ TEST_F(RigidbodyTest, GravityDropsItOntoTheFloorWhereItRestsUntilTheFloorGoes) {
   floor.SetEnabled(false);
   Step(25);
   EXPECT_LT(body.GetTransform().Position().y, 0.0f) << "woken when its support went";
+}
+
+// A still body never queries the broadphase again, so the pieces made around it (a track is
+// hundreds in one frame, entered as a batch) must find it themselves.
+TEST_F(RigidbodyTest, AStillBodyIsPushedOutOfScenerySpawnedIntoIt) {
+  for (int count : {1, 200}) {
+    SCOPED_TRACE(count);
+    Rigidbody& body = MakeBall(glm::vec3(0, 0, 1000.0f * count), 1.0f, false);
+    Step(3);
+    for (int i = 0; i < count; ++i)
+      MakeBox("Piece" + std::to_string(i), glm::vec3(0, -0.4f, 1000.0f * count + 4.0f * (i - count / 2)), glm::vec3(1));
+    Step(10);
+    EXPECT_GT(body.GetTransform().Position().y, 0.05f) << "pushed up out of the box it overlapped";
+  }
 }
 
 TEST_F(RigidbodyTest, AKinematicBodyIgnoresVelocityAndGravityAndFollowsItsTransform) {
