@@ -41,7 +41,7 @@ void GameController::Start() {
 
 void GameController::OnDestroy() {
   // The clock is the engine's: a race scene unloaded while paused must not leave it held.
-  if (std::exchange(m_paused, false)) engine::Time::SetTimeScale(m_timeScaleBeforePause);
+  ReleaseClock();
   EventSystemManager* events = GameApp::Event();
   FrameworkExpand::UnRegisterEvent(events, LocalMessageName::CC_CLICKGAMESTART_BUTTON,
                                    HandleEvent::Bind<&GameController::OnClickGameStartHandler>(this));
@@ -116,13 +116,17 @@ void GameController::OnFail(FailType type) {
   m_resultRoutine = StartRoutine(WaitOpenReportViewModule(false));
 }
 
+void GameController::ReleaseClock() {
+  if (std::exchange(m_paused, false)) engine::Time::SetTimeScale(m_timeScaleBeforePause);
+}
+
 void GameController::OnPause(bool pause) {
   // A second pause must not take the held clock's 0 for the scale to give back.
   if (pause && !m_paused) {
     m_timeScaleBeforePause = engine::Time::TimeScale();
     engine::Time::SetTimeScale(0.0f);
-  } else if (!pause && m_paused) {
-    engine::Time::SetTimeScale(m_timeScaleBeforePause);
+  } else if (!pause) {
+    ReleaseClock();
   }
   m_paused = pause;
   With(m_roleController, [&](IController& c) { c.OnPause(pause); });
@@ -137,7 +141,7 @@ void GameController::OnReset() {
   engine::Log::Info("gameController.state = GameState.Idle");
   m_state = GameState::Idle;
   // The next race starts with the clock running, paused or not before.
-  if (std::exchange(m_paused, false)) engine::Time::SetTimeScale(m_timeScaleBeforePause);
+  ReleaseClock();
   // A result screen of the race being reset must not open over the next one.
   if (m_resultRoutine) StopRoutine(std::exchange(m_resultRoutine, {}));
   With(m_musicController, [](IController& c) { c.OnReset(); });

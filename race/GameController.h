@@ -54,6 +54,8 @@ class GameController : public engine::Component {
   void Describe(engine::FieldVisitor& v) override;
 
  private:
+  // Gives the engine's clock back the scale it had before a pause; nothing when not paused.
+  void ReleaseClock();
   void OnInit();
   engine::Routine WaitOpenReportViewModule(bool isWin);
   void OnClickGameStartHandler(int type, const std::any& eventObject);
