@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -37,7 +38,13 @@ class ProgramScreenshotTest : public ::testing::Test {
                                 (m_dir / "prefs").string() + " " + arguments + " > " + (m_dir / "out.txt").string() +
                                 " 2>&1";
     const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // A failure says why: the program's own lines, or the sanitizer's report.
+    if (code != 0) {
+      std::ifstream out(m_dir / "out.txt");
+      std::cout << "bikerace " << arguments << " exited " << code << ":\n" << out.rdbuf() << std::flush;
+    }
+    return code;
   }
   engine::Texture Load(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
