@@ -44,20 +44,32 @@ struct ColliderProxy {
   std::size_t slot = 0;
 };
 
-// The physics world's record of one rigid body: a compound of its object's solid colliders.
+// The physics world's record of one rigid body: a compound of its object's solid colliders. A
+// kinematic body without solid colliders touches nothing and is moved by nothing, so it has no
+// Bullet body (`body` null) until it gets either; riders carry dozens of such ragdoll parts.
 struct BodyProxy {
   Rigidbody* rigidbody = nullptr;
   GameObject* object = nullptr;
   Transform* transform = nullptr;
-  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btRigidBody> body;  // null while inert
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;  // the shape of a body without colliders; it touches nothing
   std::vector<ColliderProxy*> parts;
   bool dynamic = false;
+  bool watched = false;  // its transform reports moves here; not while inert
   std::uint64_t syncedVersion = 0;
   int layer = 0;
   int dirtySlot = -1;
   std::size_t slot = 0;
+
+  void Watch(ChangedTransforms& changes) {
+    if (!watched) transform->Watch(changes);
+    watched = true;
+  }
+  void Unwatch() {
+    if (watched) transform->Unwatch();
+    watched = false;
+  }
 };
 
 namespace {
@@ -249,7 +261,7 @@ struct PhysicsWorld::Impl {
     // its transform (alive: a component leaves when destroyed) stops reporting here.
     for (auto& body : bodies) {
       if (body->body) world.removeRigidBody(body->body.get());
-      body->transform->Unwatch();
+      body->Unwatch();
     }
     for (auto& collider : colliders) {
       if (collider->standalone && InWorld(*collider->standalone)) world.removeCollisionObject(collider->standalone.get());
@@ -529,6 +541,17 @@ void PhysicsWorld::Impl::BuildBody(BodyProxy& body) {
   const Rigidbody& settings = *body.rigidbody;
   btCollisionShape* shape = &body.empty;
   body.compound.reset();
+  body.layer = body.object->GetLayer();
+  if (settings.IsKinematic() && body.parts.empty()) {
+    // Inert: kept out of Bullet and not synced, so that its moves cost nothing and no step pairs
+    // it; it enters at its transform's pose once it turns dynamic or gets a collider.
+    body.dynamic = false;
+    body.rigidbody->m_velocity = glm::vec3(0.0f);
+    body.rigidbody->m_angularVelocity = glm::vec3(0.0f);
+    body.Unwatch();
+    return;
+  }
+  body.Watch(changes);
   if (!body.parts.empty()) {
     body.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.parts.size()));
     const glm::vec3 scale = body.transform->LossyScale();
@@ -635,6 +658,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& proxy) {
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyProxy& body) {
+  if (!body.body) return;
   const int layer = body.object->GetLayer();
   if (layer != body.layer) {
     body.layer = layer;
@@ -662,6 +686,7 @@ void PhysicsWorld::Impl::SyncAll() {
       MarkDirty(*proxy);
     }
     for (auto& body : bodies) {
+      if (!body->body) continue;
       Refilter(*body->body, body->layer);
       MarkDirty(*body);
     }
@@ -1072,7 +1097,6 @@ void PhysicsWorld::AddRigidbody(Rigidbody& rigidbody) {
   impl.bodies.push_back(std::move(owned));
   impl.bodyOf[&rigidbody] = &body;
   rigidbody.m_proxy = &body;
-  body.transform->Watch(impl.changes);
   // The object's colliders already in the world become its parts (solid ones) or ride on it.
   for (Collider* collider : body.object->GetComponents<Collider>()) {
     ColliderProxy* proxy = collider->m_proxy;
@@ -1097,7 +1121,7 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody& rigidbody) {
   Impl& impl = *m_impl;
   impl.DestroyBody(*body);
   impl.ForgetDirty(*body);
-  body->transform->Unwatch();
+  body->Unwatch();
   for (ColliderProxy* part : body->parts) {
     part->body = nullptr;
     part->bodySide = false;
@@ -1170,7 +1194,7 @@ bool PhysicsWorld::IsBodySleeping(const Rigidbody& rigidbody) const {
 }
 
 void PhysicsWorld::WakeBody(Rigidbody& rigidbody) {
-  if (BodyProxy* body = rigidbody.m_proxy) body->body->activate(true);
+  if (BodyProxy* body = rigidbody.m_proxy; body && body->body) body->body->activate(true);
 }
 
 std::size_t PhysicsWorld::ColliderCount() const { return m_impl->colliders.size(); }

@@ -142,3 +142,45 @@ TEST_F(RigidbodyTest, ColliderCentresAreOffsetsOnTheBody) {
 }
 
 }  // namespace
+
+// A ragdoll part: a kinematic body on a child of the rider, its collider off until the fall. It
+// rides along untouched by the world and must come loose where the rider has it by then, on the
+// layer its object has by then, however often it switches.
+TEST_F(RigidbodyTest, AKinematicBodyWithoutCollidersComesLooseWhereItsObjectIsNow) {
+  engine::GameObject* rider = engine::GameObject::Create("Rider");
+  engine::GameObject* part = engine::GameObject::Create("Part");
+  part->GetTransform().SetParent(&rider->GetTransform());
+  part->GetTransform().SetLocalPosition(glm::vec3(0, 1, 0));
+  auto* collider = part->AddComponent<engine::SphereCollider>();
+  collider->SetRadius(0.5f);
+  collider->SetEnabled(false);
+  auto* body = part->AddComponent<Rigidbody>();
+  body->SetIsKinematic(true);
+  constexpr int kPartLayer = 9;
+  for (float z : {10.0f, 25.0f}) {
+    SCOPED_TRACE(z);
+    for (int i = 1; i <= 10; ++i) {
+      rider->GetTransform().SetPosition(glm::vec3(0, 4, z * static_cast<float>(i) / 10.0f));
+      Step();
+    }
+    engine::RaycastHit hit;
+    EXPECT_FALSE(engine::Physics::Raycast(glm::vec3(0, 10, z), glm::vec3(0, -1, 0), 20.0f, engine::Physics::kAllLayers, hit))
+        << "an inert part is hit by nothing";
+    part->SetLayer(kPartLayer);
+
+    body->SetIsKinematic(false);
+    collider->SetEnabled(true);
+    ASSERT_TRUE(engine::Physics::Raycast(glm::vec3(0, 10, z), glm::vec3(0, -1, 0), 20.0f, 1 << kPartLayer, hit));
+    EXPECT_NEAR(hit.point.y, 5.5f, 1e-4f) << "loose at the pose the rider gave it, on its new layer";
+    Step(10);
+    const glm::vec3 at = part->GetTransform().Position();
+    EXPECT_NEAR(at.z, z, 1e-4f);
+    EXPECT_LT(at.y, 5.0f) << "and falls from there";
+
+    // Back on the rider, as after a reset.
+    body->SetIsKinematic(true);
+    collider->SetEnabled(false);
+    part->SetLayer(0);
+    part->GetTransform().SetLocalPosition(glm::vec3(0, 1, 0));
+  }
+}
