@@ -45,9 +45,13 @@ const char* TypeName(AudioType type) {
   return "audio";
 }
 
-bool OpenMixer() {
+constexpr int kSilentFrequency = 22050;
+
+bool OpenMixer(int frequency, int channels) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Blocks of about 23 ms whatever the rate, so a pause or a stop lands as soon at any rate.
+  const int blockSamples = frequency >= MIX_DEFAULT_FREQUENCY ? 1024 : 512;
+  if (Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, channels, blockSamples) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -57,10 +61,12 @@ bool OpenMixer() {
 }
 
 // The dummy driver mixes into nothing; it wins over SDL_AUDIODRIVER in the environment, since a
-// run that asked for no device must not take one.
+// run that asked for no device must not take one. Nobody hears it, so it mixes in the format our
+// sounds are made in (16-bit mono at 22050 Hz): loading a clip copies its samples instead of
+// resampling them to stereo at twice the rate, which was most of a headless race's start.
 bool OpenSilentMixer() {
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  return OpenMixer();
+  return OpenMixer(kSilentFrequency, 1);
 }
 
 int BytesPerSample(Uint16 format) { return static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8); }
@@ -74,7 +80,7 @@ bool AudioClip::EnsureMixerOpen(std::string* error) {
   if (!AudioListener::DeviceOutput()) {
     if (OpenSilentMixer()) return true;
   } else {
-    if (OpenMixer()) return true;
+    if (OpenMixer(MIX_DEFAULT_FREQUENCY, 2)) return true;
     // No sound device (a server, a container): the dummy driver, so clips still decode and play
     // on time.
     const std::string reason = SDL_GetError();
