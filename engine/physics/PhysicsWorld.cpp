@@ -243,6 +243,17 @@ void InSpreadOrder(std::size_t count, F&& visit) {
   }
 }
 
+// Contact manifolds and pair algorithms come from pools made with the world, every element
+// written as it is linked in. Bullet's defaults (4096 of each) are 4.4 MB that every world touches
+// at once, while only pairs with a loose body get either; a pool that runs out falls back on the
+// heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -298,7 +309,7 @@ struct PhysicsWorld::Impl {
                      bool selfBodySide, std::vector<TriggerTracker::Pair>& out);
 
   const LayerCollisionMatrix& layers;
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{PoolSizes()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -96,6 +97,16 @@ TEST_F(RigidbodyTest, AStillBodyIsPushedOutOfScenerySpawnedIntoIt) {
     Step(10);
     EXPECT_GT(body.GetTransform().Position().y, 0.05f) << "pushed up out of the box it overlapped";
   }
+}
+
+// The world's pools of contacts are sized for a race; a pile bigger than that still lands.
+TEST_F(RigidbodyTest, MoreRestingBodiesThanThePoolsHoldAllLand) {
+  MakeFloor();
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 400; ++i)
+    bodies.push_back(&MakeBall(glm::vec3(-9.0f + 1.1f * static_cast<float>(i % 17), 1.0f, -9.0f + 1.1f * static_cast<float>(i / 17))));
+  Step(100);
+  for (const Rigidbody* body : bodies) ASSERT_NEAR(body->GetTransform().Position().y, 0.5f, 0.02f);
 }
 
 TEST_F(RigidbodyTest, AKinematicBodyIgnoresVelocityAndGravityAndFollowsItsTransform) {
