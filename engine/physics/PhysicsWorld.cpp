@@ -40,7 +40,7 @@ struct ColliderProxy {
   glm::vec3 syncedScale{1.0f};
   int layer = 0;
   int dirtySlot = -1;  // in the list of what moved or changed since its trigger overlaps were tested
-  int pendingSlot = -1;  // in the static colliders still to enter the broadphase
+  int pendingSlot = -1;  // in what is still to enter the broadphase
   std::size_t slot = 0;
 };
 
@@ -60,6 +60,7 @@ struct BodyProxy {
   std::uint64_t syncedVersion = 0;
   int layer = 0;
   int dirtySlot = -1;
+  int pendingSlot = -1;
   std::size_t slot = 0;
 
   void Watch(ChangedTransforms& changes) {
@@ -138,6 +139,58 @@ struct StepPairFilter final : btOverlapFilterCallback {
     const bool dynamicA = BodyOf(oa) && !oa->isStaticOrKinematicObject();
     const bool dynamicB = BodyOf(ob) && !ob->isStaticOrKinematicObject();
     return (dynamicA || dynamicB) && OwnerOf(oa) != OwnerOf(ob);
+  }
+};
+
+// The rigid-body step's pairs, with each object's count of them kept in its third user index.
+// Bullet clears a leaving proxy's pairs by scanning every pair in the world, twice; a track's
+// teardown removes thousands of scenery colliders, nearly all without a pair, while the loose
+// parts lying on the track keep thousands of pairs. With the counts, a scan skips an object that
+// has none and stops at its last one; pairs are visited and removed in Bullet's own order.
+class CountingPairCache final : public btHashedOverlappingPairCache {
+ public:
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+    if (getNumOverlappingPairs() != before) {
+      AddPairs(a, 1);
+      AddPairs(b, 1);
+    }
+    return pair;
+  }
+  void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override {
+    const int before = getNumOverlappingPairs();
+    void* info = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+    if (getNumOverlappingPairs() != before) {
+      AddPairs(a, -1);
+      AddPairs(b, -1);
+    }
+    return info;
+  }
+  void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    for (int i = 0, left = Pairs(proxy); i < pairs.size() && left > 0; ++i)
+      if (pairs[i].m_pProxy0 == proxy || pairs[i].m_pProxy1 == proxy) {
+        cleanOverlappingPair(pairs[i], dispatcher);
+        --left;
+      }
+  }
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    // A removal moves the last pair into slot i, which is then looked at again.
+    for (int i = 0; i < pairs.size() && Pairs(proxy) > 0;) {
+      const btBroadphasePair& pair = pairs[i];
+      if (pair.m_pProxy0 == proxy || pair.m_pProxy1 == proxy) removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+      else ++i;
+    }
+  }
+
+ private:
+  static int Pairs(const btBroadphaseProxy* proxy) {
+    return std::max(0, static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex3());  // -1 when new
+  }
+  static void AddPairs(btBroadphaseProxy* proxy, int delta) {
+    static_cast<btCollisionObject*>(proxy->m_clientObject)->setUserIndex3(Pairs(proxy) + delta);
   }
 };
 
@@ -271,7 +324,7 @@ struct PhysicsWorld::Impl {
     // Normally every component has left already; whatever is left goes before the world, and
     // its transform (alive: a component leaves when destroyed) stops reporting here.
     for (auto& body : bodies) {
-      if (body->body) world.removeRigidBody(body->body.get());
+      if (body->body && InWorld(*body->body)) world.removeRigidBody(body->body.get());
       body->Unwatch();
     }
     for (auto& collider : colliders) {
@@ -287,7 +340,7 @@ struct PhysicsWorld::Impl {
   void InsertStandalone(ColliderProxy& proxy);
   void RemoveStandalone(ColliderProxy& proxy);
   void FlushPending();
-  void PairBodiesWithNewColliders();
+  void PairBodiesWithNewcomers();
   void BuildBody(BodyProxy& body);
   void DestroyBody(BodyProxy& body);
   void RebuildBody(BodyProxy& body);
@@ -311,7 +364,8 @@ struct PhysicsWorld::Impl {
   const LayerCollisionMatrix& layers;
   btDefaultCollisionConfiguration configuration{PoolSizes()};
   btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
+  CountingPairCache pairCache;  // before the broadphase, which holds it
+  btDbvtBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   StepPairFilter pairFilter;
@@ -350,9 +404,13 @@ struct PhysicsWorld::Impl {
   void LogStructureChange() {
     if (log) log->structureChanged = true;
   }
-  // Static colliders made since the last step or query, entered into the broadphase together
-  // (null where one left meanwhile): a track is hundreds of pieces made in one frame.
-  std::vector<ColliderProxy*> pending;
+  // Static colliders and bodies made since the last step or query, entered into the broadphase
+  // together (neither where one left meanwhile): a track is hundreds of pieces made in one frame.
+  struct Pending {
+    ColliderProxy* collider = nullptr;
+    BodyProxy* body = nullptr;
+  };
+  std::vector<Pending> pending;
 };
 
 void PhysicsWorld::Impl::MarkDirty(ColliderProxy& proxy) {
@@ -461,30 +519,39 @@ void PhysicsWorld::Impl::InsertStandalone(ColliderProxy& proxy) {
     return;
   }
   proxy.pendingSlot = static_cast<int>(pending.size());
-  pending.push_back(&proxy);
+  pending.push_back({&proxy, nullptr});
 }
 
 void PhysicsWorld::Impl::FlushPending() {
+  std::erase_if(pending, [](const Pending& entry) { return !entry.collider && !entry.body; });
   if (pending.empty()) return;
-  std::erase(pending, nullptr);
   // Bullet pairs each new proxy at once by querying the tree it is being grown into, and over a
   // track's worth of pieces each query walks a growing share of that half-built tree. So a batch
   // goes in unpaired, and then only the dynamic bodies (the one kind a static collider pairs
-  // with) are paired against it: a query per body, not per piece.
+  // with) are paired against it: a query per body, not per piece. The batch's bodies go in with
+  // it, in the same order: a track's loose parts entered one by one along the track, as they are
+  // made, would grow the tree into a chain that every later insertion and query walks. (A new
+  // body also pairs itself at its first step, when Bullet widens its box by the contact margin.)
   const bool bulk = pending.size() >= kBulkInsert;
   broadphase.m_deferedcollide = bulk;
   InSpreadOrder(pending.size(), [&](std::size_t i) {
-    ColliderProxy& proxy = *pending[i];
-    proxy.pendingSlot = -1;
-    proxy.standalone->setWorldTransform(ColliderPose(proxy));  // it may have moved meanwhile
-    world.addCollisionObject(proxy.standalone.get(), LayerGroup(proxy.layer), static_cast<int>(layers.Mask(proxy.layer)));
+    if (ColliderProxy* proxy = pending[i].collider) {
+      proxy->pendingSlot = -1;
+      proxy->standalone->setWorldTransform(ColliderPose(*proxy));  // it may have moved meanwhile
+      world.addCollisionObject(proxy->standalone.get(), LayerGroup(proxy->layer),
+                               static_cast<int>(layers.Mask(proxy->layer)));
+      return;
+    }
+    BodyProxy& body = *pending[i].body;
+    body.pendingSlot = -1;
+    world.addRigidBody(body.body.get(), LayerGroup(body.layer), static_cast<int>(layers.Mask(body.layer)));
   });
   broadphase.m_deferedcollide = false;
   pending.clear();
-  if (bulk) PairBodiesWithNewColliders();
+  if (bulk) PairBodiesWithNewcomers();
 }
 
-void PhysicsWorld::Impl::PairBodiesWithNewColliders() {
+void PhysicsWorld::Impl::PairBodiesWithNewcomers() {
   if (dynamicBodies == 0) return;
   struct Pairer final : btDbvt::ICollide {
     btOverlappingPairCache* cache = nullptr;
@@ -523,7 +590,7 @@ void PhysicsWorld::Impl::WakeBodiesTouching(const btCollisionObject& object) {
 void PhysicsWorld::Impl::RemoveStandalone(ColliderProxy& proxy) {
   if (!proxy.standalone) return;
   if (proxy.pendingSlot >= 0) {
-    pending[static_cast<std::size_t>(proxy.pendingSlot)] = nullptr;
+    pending[static_cast<std::size_t>(proxy.pendingSlot)].collider = nullptr;
     proxy.pendingSlot = -1;
     proxy.standalone.reset();
     return;
@@ -598,8 +665,9 @@ void PhysicsWorld::Impl::BuildBody(BodyProxy& body) {
   rb.setUserIndex(kKindBody);
   rb.setUserIndex2(body.layer);
   rb.setUserPointer(&body);
-  world.addRigidBody(&rb, LayerGroup(body.layer), static_cast<int>(layers.Mask(body.layer)));
   if (!settings.GetUseGravity()) rb.setGravity(btVector3(0, 0, 0));
+  body.pendingSlot = static_cast<int>(pending.size());
+  pending.push_back({nullptr, &body});
   if (body.dynamic) {
     rb.setLinearVelocity(ToBt(settings.m_velocity));
     rb.setAngularVelocity(ToBt(settings.m_angularVelocity));
@@ -623,7 +691,12 @@ void PhysicsWorld::Impl::DestroyBody(BodyProxy& body) {
     body.rigidbody->m_angularVelocity = ToGlm(body.body->getAngularVelocity());
     --dynamicBodies;
   }
-  world.removeRigidBody(body.body.get());
+  if (body.pendingSlot >= 0) {
+    pending[static_cast<std::size_t>(body.pendingSlot)].body = nullptr;
+    body.pendingSlot = -1;
+  } else {
+    world.removeRigidBody(body.body.get());
+  }
   body.body.reset();
   body.compound.reset();
 }
@@ -683,7 +756,7 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& body) {
   body.body->setWorldTransform(pose);
   body.body->setInterpolationWorldTransform(pose);
   if (body.dynamic) body.body->activate(true);
-  world.updateSingleAabb(body.body.get());
+  if (InWorld(*body.body)) world.updateSingleAabb(body.body.get());
   LogMove(*body.body);
   MarkDirty(body);
 }
@@ -788,6 +861,7 @@ void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject
 }
 
 void PhysicsWorld::Impl::QueryTriggers(std::vector<TriggerTracker::Pair>& out) {
+  FlushPending();  // bodies the write-back rebuilt
   requeried.clear();
   for (ColliderProxy* proxy : dirtyColliders) {
     if (!proxy) continue;
@@ -833,8 +907,8 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 
 void PhysicsWorld::Step(float deltaTime) {
   Impl& impl = *m_impl;
-  impl.FlushPending();
   impl.SyncAll();
+  impl.FlushPending();  // after the sync, which may rebuild bodies
   if (impl.dynamicBodies > 0 && deltaTime > 0.0f) {
     // One internal step of exactly this length.
     const auto started = impl.log ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};

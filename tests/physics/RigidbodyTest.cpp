@@ -109,6 +109,45 @@ TEST_F(RigidbodyTest, MoreRestingBodiesThanThePoolsHoldAllLand) {
   for (const Rigidbody* body : bodies) ASSERT_NEAR(body->GetTransform().Position().y, 0.5f, 0.02f);
 }
 
+// Bodies made in one frame enter the broadphase together, unpaired, and still bodies never look
+// for pairs themselves: whatever they were made into must still push them out, whether it came
+// with them or had settled long before.
+TEST_F(RigidbodyTest, StillBodiesMadeInABatchArePushedOutOfSceneryAndEachOther) {
+  struct Case {
+    const char* name;
+    int bodies;
+    bool sceneryFirst;  // the scenery made and settled steps before the bodies
+  } cases[] = {{"one body, settled scenery", 1, true},
+               {"a batch, settled scenery", 100, true},
+               {"a batch with its scenery", 100, false}};
+  float z = 0.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    z += 1000.0f;
+    const auto makeScenery = [&] {
+      for (int i = 0; i < c.bodies; ++i) MakeBox("Ground", glm::vec3(0, -0.5f, z + 4.0f * i), glm::vec3(3, 1, 3));
+    };
+    if (c.sceneryFirst) {
+      makeScenery();
+      Step(5);
+    }
+    std::vector<Rigidbody*> sunk, piled;
+    for (int i = 0; i < c.bodies; ++i) {
+      sunk.push_back(&MakeBall(glm::vec3(-0.5f, 0.3f, z + 4.0f * i), 1.0f, false));
+      // Two balls overlapping each other, clear of the ground.
+      piled.push_back(&MakeBall(glm::vec3(1.0f, 2.0f, z + 4.0f * i), 1.0f, false));
+      piled.push_back(&MakeBall(glm::vec3(1.0f, 2.6f, z + 4.0f * i), 1.0f, false));
+    }
+    if (!c.sceneryFirst) makeScenery();
+    Step(10);
+    for (int i = 0; i < c.bodies; ++i) {
+      EXPECT_GT(sunk[i]->GetTransform().Position().y, 0.35f) << "ball " << i << " pushed up out of the ground";
+      const float apart = piled[2 * i + 1]->GetTransform().Position().y - piled[2 * i]->GetTransform().Position().y;
+      EXPECT_GT(apart, 0.7f) << "pair " << i << " pushed apart";
+    }
+  }
+}
+
 TEST_F(RigidbodyTest, AKinematicBodyIgnoresVelocityAndGravityAndFollowsItsTransform) {
   Rigidbody& body = MakeBall(glm::vec3(0, 5, 0));
   body.SetIsKinematic(true);
