@@ -19,6 +19,15 @@ class AssetRefBase {
     m_path = std::move(path);
     m_asset = std::move(asset);
   }
+  // Points at `asset` with its resource path copied into the string already held, so that a
+  // reference pointed anew mid-game (a sound channel's clip) allocates only for a path longer
+  // than any before or than ReservePath made room for.
+  void ReservePath(std::size_t length) { m_path.reserve(length); }
+  void Repoint(std::shared_ptr<Asset> asset) {
+    if (asset) m_path.assign(asset->ResourcePath());
+    else m_path.clear();
+    m_asset = std::move(asset);
+  }
 
  protected:
   AssetRefBase() = default;

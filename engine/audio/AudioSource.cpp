@@ -59,6 +59,8 @@ double BytesPerSecond() {
   return static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
 }
 
+constexpr std::size_t kReservedPathLength = 64;
+
 int MixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
 }  // namespace
@@ -73,6 +75,8 @@ void AudioSource::Describe(FieldVisitor& v) {
 }
 
 void AudioSource::Awake() {
+  // A channel takes one clip after another; room for their paths now keeps that allocation-free.
+  m_clip.ReservePath(kReservedPathLength);
   if (m_playOnAwake) Play();
 }
 
@@ -99,7 +103,7 @@ bool AudioSource::EnsureChannel() {
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
   if (m_channel >= 0) Mix_HaltChannel(m_channel);  // before the old clip's samples may go
-  m_clip = AssetRef<AudioClip>(std::move(clip));
+  m_clip.Repoint(std::move(clip));
 }
 
 void AudioSource::SetVolume(float volume) {
