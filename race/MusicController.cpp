@@ -30,6 +30,7 @@ void MusicController::Describe(engine::FieldVisitor& v) {
   v("m_jumpSound", m_jumpSound);
   v("m_speedBandSound", m_speedBandSound);
   v("m_crashSound", m_crashSound);
+  v("m_bumpSound", m_bumpSound);
   v("m_parcelBurstSound", m_parcelBurstSound);
 }
 
@@ -119,13 +120,21 @@ void MusicController::OnEffect(BaseCharacter& rider, RiderEffect effect) {
   }
 }
 
-void MusicController::OnFall(BaseCharacter& rider, RolloverType type) {
-  // A drop off the track is a fail, with its own stinger for the player.
-  if (type == RolloverType::Drop) return;
+bool MusicController::Heard(const BaseCharacter& rider) const {
   const GameController* race = GameController::TheController();
   const RoleController* roster = race ? race->GetRoleController() : nullptr;
   const BasePlayerCharacter* player = roster ? roster->m_player.Get() : nullptr;
-  if (!player) return;
-  const bool near = glm::distance(rider.GetTransform().Position(), player->GetTransform().Position()) <= kHeardFallDistance;
-  if (&rider == player || near) PlayEffect(m_crashSound);
+  if (!player) return false;
+  return &rider == player ||
+         glm::distance(rider.GetTransform().Position(), player->GetTransform().Position()) <= kHeardFallDistance;
+}
+
+void MusicController::OnCrash(BaseCharacter& behind, BaseCharacter& ahead) {
+  // Both riders' passes may report one bump: restarting the clip in the same frame is not heard.
+  if (Heard(behind) || Heard(ahead)) PlayEffect(m_bumpSound);
+}
+
+void MusicController::OnFall(BaseCharacter& rider, RolloverType type) {
+  // A drop off the track is a fail, with its own stinger for the player.
+  if (type != RolloverType::Drop && Heard(rider)) PlayEffect(m_crashSound);
 }

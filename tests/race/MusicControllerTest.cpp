@@ -77,6 +77,8 @@ TEST_F(MusicControllerTest, TheMenuLoopGivesWayToTheRaceLoopAndComesBackAfterThe
 TEST_F(MusicControllerTest, TheCountdownAndThePlayersRideEachSoundOnTheirChannel) {
   StartRace();
   BaseCharacter& player = *race->GetRoleController()->m_player.Get();
+  ASSERT_FALSE(race->GetRoleController()->m_npcs.empty());
+  BaseCharacter& other = *race->GetRoleController()->m_npcs.front().Get();
   const struct {
     const char* what;
     std::function<void()> happen;
@@ -89,6 +91,8 @@ TEST_F(MusicControllerTest, TheCountdownAndThePlayersRideEachSoundOnTheirChannel
       {"speed band", [&] { RiderEvents::Effect(player, RiderEffect::SpeedBand); }, SoundName::effect, music->m_speedBandSound},
       {"parcel box", [&] { RiderEvents::Effect(player, RiderEffect::ParcelBox); }, SoundName::effect, music->m_parcelBurstSound},
       {"fall", [&] { RiderEvents::Fall(player, RolloverType::FallDown); }, SoundName::effect, music->m_crashSound},
+      {"bump into the rider ahead", [&] { RiderEvents::Crash(player, other); }, SoundName::effect, music->m_bumpSound},
+      {"bumped from behind", [&] { RiderEvents::Crash(other, player); }, SoundName::effect, music->m_bumpSound},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,6 +124,17 @@ TEST_F(MusicControllerTest, OtherRidersAndOtherPayloadsMakeNoSound) {
   other.GetTransform().SetPosition(at + glm::vec3(0, 0, MusicController::kHeardFallDistance + 5.0f));
   RiderEvents::Fall(other, RolloverType::FallDown);
   EXPECT_FALSE(effect->IsPlaying());
+  // So is a bump between two computer riders.
+  ASSERT_GE(roster->m_npcs.size(), 2u);
+  BaseNpcCharacter& second = *roster->m_npcs[1].Get();
+  second.GetTransform().SetPosition(at + glm::vec3(0, 0, MusicController::kHeardFallDistance + 6.0f));
+  RiderEvents::Crash(other, second);
+  EXPECT_FALSE(effect->IsPlaying());
+  second.GetTransform().SetPosition(at + glm::vec3(1, 0, 4));
+  RiderEvents::Crash(other, second);
+  EXPECT_EQ(effect->GetClip(), music->m_bumpSound.Get());
+  EXPECT_TRUE(effect->IsPlaying());
+  effect->Stop();
   other.GetTransform().SetPosition(at + glm::vec3(1, 0, 3));
   RiderEvents::Fall(other, RolloverType::FallDown);
   EXPECT_EQ(effect->GetClip(), music->m_crashSound.Get());

@@ -95,7 +95,7 @@ struct MusicCase {
   int bars;
 };
 constexpr MusicCase kMusic[] = {{"MenuMusic", 104.0, 8}, {"RaceMusic", 150.0, 8}};
-const char* const kEffects[] = {"CountdownTick", "CountdownGo", "Jump", "SpeedBand", "Crash", "ParcelBurst", "Finish", "Fail"};
+const char* const kEffects[] = {"CountdownTick", "CountdownGo", "Jump", "SpeedBand", "Crash", "Bump", "ParcelBurst", "Finish", "Fail"};
 
 TEST_F(SoundcTest, TheBuildsSoundsAreTheToolsOutputByteForByteAndEveryOneDecodes) {
   std::string listed;

@@ -108,6 +108,16 @@ Synth Crash() {
   return out;
 }
 
+// Lighter than a crash: one dull knock of wheel on frame, no fall after it.
+Synth Bump() {
+  Synth out(0.35, false);
+  out.AddKick(0.0, 0.55);
+  out.AddNoise(0.0, 0.12, 0.45, 0.03, 1200.0);
+  out.AddNoise(0.01, 0.06, 0.2, 0.015, 5000.0, true);  // the clack of plastic
+  out.Master(0.8);
+  return out;
+}
+
 Synth ParcelBurst() {
   Synth out(0.5, false);
   out.AddNoise(0.0, 0.4, 0.8, 0.07, 4000.0);
@@ -168,6 +178,7 @@ const std::map<std::string, std::function<Synth()>, std::less<>>& Makers() {
       {"Jump", Jump},
       {"SpeedBand", SpeedBand},
       {"Crash", Crash},
+      {"Bump", Bump},
       {"ParcelBurst", ParcelBurst},
       {"Finish", Finish},
       {"Fail", Fail},
