@@ -42,8 +42,9 @@ std::unique_ptr<engine::Platform> MakePlatform(const RunOptions& options, std::i
                                                bool& windowed) {
   sdl = nullptr;
   windowed = false;
-  // Screenshots are taken "after the frames asked for", so they need a frame count.
-  if (frames < 0 && options.WantsScreenshots()) frames = kDefaultHeadlessFrames;
+  // Screenshots are taken "after the frames asked for", so they need a frame count; an autoplayed
+  // run ends when its races are played, and its final screenshot is of the frame after.
+  if (frames < 0 && options.WantsScreenshots() && !options.autoplay) frames = kDefaultHeadlessFrames;
   auto configure = [&](engine::SdlPlatform& platform) {
     if (!options.screenshot.empty()) platform.SetFinalScreenshot(options.screenshot);
     if (options.screenshotEvery > 0) platform.SetScreenshotSequence(options.screenshotEvery, options.screenshotFolder);
@@ -175,7 +176,15 @@ int main(int argc, char** argv) {
     if (auto result = results.Observe()) {
       std::cout << result->Line() << std::endl;
       if (autoplayer) engine::Log::Info("race " + std::to_string(result->race) + ", result screen open: " + SoakCounters::Sample().Line());
-      if (autoplayer && results.Races() >= options.races) return racesPlayed = true;
+      if (autoplayer && results.Races() >= options.races) {
+        racesPlayed = true;
+        // One frame more, of the result screen, for the final screenshot; the platform then ends the run.
+        if (drawing && !options.screenshot.empty()) {
+          drawing->EndAfterNextFrame();
+          return false;
+        }
+        return true;
+      }
     }
     if (autoplayer && !autoplayer->Failure().empty()) return true;
     // Headless, a fatal error ends the run at once; a window stays open to show it.

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/image/Texture.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
@@ -251,6 +253,48 @@ TEST_F(AutoplayProgramTest, AWindowPlaysAlikeAndItsRecordingReplaysHeadless) {
   ASSERT_EQ(replayed.exitStatus, 0) << replayed.errors;
   EXPECT_EQ(replayed.output, windowed.output);
   EXPECT_EQ(Lines(Read(Path("replay.txt"))), Lines(Read(Path("window.txt"))));
+}
+
+// An autoplayed run's screenshots, headless and in a window: the sequence through the race and,
+// once the races are played, the result screen as the final picture; the run then succeeds.
+TEST_F(AutoplayProgramTest, ScreenshotsOfAnAutoplayedRunEndOnTheResultScreen) {
+  WriteShortLevel(m_dir / "short");
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "window" : "headless");
+    const std::string name = window ? "window" : "headless";
+    const fs::path sequence = m_dir / (name + "-frames");
+    fs::create_directories(sequence);
+    std::vector<std::string> words{"--prefs-dir", Path(("prefs-" + name).c_str()), "--window", "72x128", "--autoplay",
+                                   "--seed", "3", "--log-level", "warning", "--resources", Path("short"),
+                                   "--screenshot", (m_dir / (name + ".png")).string(), "--screenshot-every", "200",
+                                   sequence.string()};
+    ProgramRun run;
+    if (window) {
+      const ScopedEnvironment display("DISPLAY", ":99");
+      const ScopedEnvironment driver("SDL_VIDEODRIVER", "offscreen");
+      run = ProgramRun::StartApart(words, m_dir);
+    } else {
+      words.insert(words.begin(), "--headless");
+      run = ProgramRun::StartApart(words, m_dir);
+    }
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    ASSERT_EQ(Lines(run.output).size(), 1u) << run.output;
+    EXPECT_FALSE(fs::is_empty(sequence)) << "frames through the race";
+
+    const std::string bytes = Read(m_dir / (name + ".png"));
+    std::string error;
+    const auto picture = engine::Texture::Decode(
+        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, 1u << 20, &error);
+    ASSERT_TRUE(picture) << error;
+    ASSERT_EQ(picture->Width(), 72);
+    ASSERT_EQ(picture->Height(), 128);
+    // The result screens' background, not the race view under it: most pixels of the screens' style.
+    int background = 0;
+    const std::vector<std::uint8_t>& rgba = picture->Pixels();
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+      background += std::abs(rgba[i] - 31) <= 6 && std::abs(rgba[i + 1] - 51) <= 6 && std::abs(rgba[i + 2] - 82) <= 6;
+    EXPECT_GT(background, picture->Width() * picture->Height() / 3);
+  }
 }
 
 }  // namespace
