@@ -47,6 +47,12 @@ void GlRenderer::Render(World& world, float interpolation) {
   m_lastRender = now;
 
   glViewport(0, 0, m_width, m_height);
+  // The first frame is the loading curtain's: what the warm-up draws is cleared by the scene's
+  // drawing at once and never shown.
+  if (!m_warmedUp) {
+    m_scene->WarmUp();
+    m_warmedUp = true;
+  }
   m_stats = RenderStats{};
   Engine& engine = Engine::Current();
   m_scene->Draw(engine.GetDrawLists(), engine.GetParticles(), m_width, m_height, interpolation, m_stats);

@@ -20,6 +20,7 @@ struct RenderStats {
   int meshesDrawn = 0;
   int meshesCulled = 0;   // outside the camera's view
   int labelsDrawn = 0;
+  int labelsCrowdedOut = 0;  // hidden for overlapping a nearer label on screen
   int particlesDrawn = 0;
   int uiQuads = 0;
   int drawCalls = 0;
@@ -68,6 +69,7 @@ class GlRenderer final : public FrameRenderer {
   int m_width = 720;
   int m_height = 1280;
   bool m_overlayVisible = false;
+  bool m_warmedUp = false;
   RenderStats m_stats;
   FrameTimings m_timings;
   // Wall-clock lengths of the last frames, for the overlay's frames per second.

@@ -390,10 +390,23 @@ void SceneDrawer::Draw(const DrawLists& lists, const ParticleSystem& particles, 
   DrawMeshes(m_viewProjection, m_cameraPosition, sky, m_fogStart, m_fogEnd, stats);
   m_billboards.Begin(m_viewProjection, m_cameraRight, m_cameraUp, m_cameraPosition, m_fogColor, m_fogStart, m_fogEnd);
   DrawParticles(particles, stats);
-  DrawLabels(lists, stats);
+  DrawLabels(lists, width, height, stats);
   m_billboards.End();
   stats.drawCalls += m_billboards.DrawCalls();
   Forget();
+}
+
+void SceneDrawer::WarmUp() {
+  // A speck in the middle of the view, in the order a frame draws them: particles, then labels.
+  const glm::vec2 speck(0.001f);
+  m_billboards.Begin(glm::mat4(1.0f), glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f),
+                     Color{0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
+  const Color white{1.0f, 1.0f, 1.0f, 1.0f};
+  m_billboards.Add(0, glm::vec3(0.0f), -speck, speck, glm::vec2(0.0f), glm::vec2(1.0f), white);
+  if (m_glyphs.HasFont())
+    m_billboards.Add(m_glyphs.ForSize(kLabelPixels).Texture(), glm::vec3(0.0f), -speck, speck, glm::vec2(0.0f),
+                     glm::vec2(1.0f), white);
+  m_billboards.End();
 }
 
 void SceneDrawer::DrawSky(const Color& horizon, const Color& zenith, RenderStats& stats) {
@@ -492,33 +505,58 @@ void SceneDrawer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& c
   glFrontFace(GL_CCW);
 }
 
-void SceneDrawer::DrawLabels(const DrawLists& lists, RenderStats& stats) {
+void SceneDrawer::DrawLabels(const DrawLists& lists, int width, int height, RenderStats& stats) {
+  m_declutter.Clear();
+  m_labelsOffered.clear();
   if (lists.Labels().Count() == 0 || !m_glyphs.HasFont()) return;
   const auto planes = FrustumPlanes(m_viewProjection);
   GlyphAtlas& atlas = m_glyphs.ForSize(kLabelPixels);
+  const glm::vec2 viewport(static_cast<float>(width), static_cast<float>(height));
+  auto toScreen = [&](const glm::vec3& point) {
+    const glm::vec4 clip = m_viewProjection * glm::vec4(point, 1.0f);
+    return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * viewport;
+  };
+  // First where each label would go, so that crowded ones give way to the nearest.
   lists.Labels().ForEach([&](const TextLabel3D& label) {
     if (label.GetText().empty() || label.GetSize() <= 0.0f) return;
-    glm::vec3 center;
+    OfferedLabel offered{&label, glm::vec3(0.0f), 1.0f, glm::vec2(0.0f)};
     glm::quat unusedRotation;
-    VisualPose(label.GetGameObject(), m_interpolation, center, unusedRotation);
+    VisualPose(label.GetGameObject(), m_interpolation, offered.center, unusedRotation);
     const float unitsPerPixel = label.GetSize() / (kCapHeightPerEm * static_cast<float>(kLabelPixels));
     atlas.LayOut(label.GetText(), 0.5f, m_layout);
-    const glm::vec2 size = m_layout.size * unitsPerPixel;
-    if (!PointInView(planes, center, glm::length(size))) return;
-    float fade = 1.0f;
+    offered.size = m_layout.size * unitsPerPixel;
+    if (!PointInView(planes, offered.center, glm::length(offered.size))) return;
+    const float depth = glm::dot(offered.center - m_cameraPosition, m_cameraForward);
+    if (depth <= 0.0f) return;
     if (const float nearFade = label.GetNearFade(); nearFade > 0.0f) {
-      const float depth = glm::dot(center - m_cameraPosition, m_cameraForward);
-      fade = std::clamp((depth - 0.5f * nearFade) / (0.5f * nearFade), 0.0f, 1.0f);
-      if (fade <= 0.0f) return;
+      offered.fade = std::clamp((depth - 0.5f * nearFade) / (0.5f * nearFade), 0.0f, 1.0f);
+      if (offered.fade <= 0.0f) return;
     }
+    const glm::vec3 halfRight = m_cameraRight * (0.5f * offered.size.x);
+    const glm::vec3 halfUp = m_cameraUp * (0.5f * offered.size.y);
+    const glm::vec2 corners[] = {toScreen(offered.center - halfRight - halfUp), toScreen(offered.center + halfRight + halfUp)};
+    m_declutter.Offer({glm::min(corners[0], corners[1]), glm::max(corners[0], corners[1])}, depth);
+    m_labelsOffered.push_back(offered);
+  });
+  m_declutter.Resolve();
+
+  for (std::size_t i = 0; i < m_labelsOffered.size(); ++i) {
+    if (!m_declutter.Shown(i)) {
+      ++stats.labelsCrowdedOut;
+      continue;
+    }
+    const OfferedLabel& offered = m_labelsOffered[i];
+    const TextLabel3D& label = *offered.label;
+    const float unitsPerPixel = label.GetSize() / (kCapHeightPerEm * static_cast<float>(kLabelPixels));
+    atlas.LayOut(label.GetText(), 0.5f, m_layout);
     // Centred on the object; the shadow first, so the text lies over it.
-    const glm::vec2 topLeft(-0.5f * size.x, 0.5f * size.y);
+    const glm::vec2 topLeft(-0.5f * offered.size.x, 0.5f * offered.size.y);
     const unsigned int texture = atlas.Texture();
     auto addGlyphs = [&](glm::vec2 offset, Color color) {
-      color.a *= fade;
+      color.a *= offered.fade;
       for (const GlyphAtlas::PlacedGlyph& glyph : m_layout.glyphs) {
         const glm::vec2 min = topLeft + offset + glyph.min * unitsPerPixel;
-        m_billboards.Add(texture, center, min, min + glyph.size * unitsPerPixel, glyph.uvMin, glyph.uvMax, color);
+        m_billboards.Add(texture, offered.center, min, min + glyph.size * unitsPerPixel, glyph.uvMin, glyph.uvMax, color);
       }
     };
     if (label.GetShadowColor().a > 0.0f) {
@@ -527,7 +565,7 @@ void SceneDrawer::DrawLabels(const DrawLists& lists, RenderStats& stats) {
     }
     addGlyphs(glm::vec2(0.0f), label.GetColor());
     ++stats.labelsDrawn;
-  });
+  }
 }
 
 void SceneDrawer::DrawParticles(const ParticleSystem& particles, RenderStats& stats) {

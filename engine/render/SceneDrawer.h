@@ -14,6 +14,7 @@
 #include "engine/render/BillboardBatch.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlyphAtlas.h"
+#include "engine/render/LabelDeclutter.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ class GameObject;
 class GlyphAtlasSet;
 class MeshRenderer;
 class ParticleSystem;
+class TextLabel3D;
 class Transform;
 struct DrawRecord;
 struct Mesh;
@@ -58,8 +60,16 @@ class SceneDrawer {
   void Draw(const DrawLists& lists, const ParticleSystem& particles, int width, int height, float interpolation,
             RenderStats& stats);
 
+  // Draws a speck of each kind of camera-facing quad (a particle, a label's glyph) with the
+  // states they are drawn with. A software GL compiles a variant of its shaders for each texture
+  // format and state they meet, allocating as it does: the first particles of a race would pay for
+  // it mid-race. Call before a frame's drawing clears what this left.
+  void WarmUp();
   void SetLighting(const SceneLighting& lighting) { m_lighting = lighting; }
   const SceneLighting& Lighting() const { return m_lighting; }
+  // Where the last frame's labels were drawn on screen, in pixels from the bottom-left: those
+  // crowded out by a nearer one are not among them.
+  const std::vector<LabelDeclutter::Box>& LabelBoxes() const { return m_declutter.ShownBoxes(); }
 
  private:
   struct GpuMesh {
@@ -111,7 +121,7 @@ class SceneDrawer {
   void DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, const Color& sky, float fogStart,
                   float fogEnd, RenderStats& stats);
   void DrawSky(const Color& horizon, const Color& zenith, RenderStats& stats);
-  void DrawLabels(const DrawLists& lists, RenderStats& stats);
+  void DrawLabels(const DrawLists& lists, int width, int height, RenderStats& stats);
   void DrawParticles(const ParticleSystem& particles, RenderStats& stats);
   void Forget();
 
@@ -136,6 +146,15 @@ class SceneDrawer {
   std::vector<Instance> m_instances;
   unsigned int m_instanceBuffer = 0;
   GlyphAtlas::Layout m_layout;
+  // A label in view this frame, before the declutter decides whether it shows.
+  struct OfferedLabel {
+    const TextLabel3D* label;
+    glm::vec3 center;
+    float fade;
+    glm::vec2 size;  // world units
+  };
+  std::vector<OfferedLabel> m_labelsOffered;
+  LabelDeclutter m_declutter;
   glm::vec3 m_cameraRight{1.0f, 0.0f, 0.0f};
   glm::vec3 m_cameraUp{0.0f, 1.0f, 0.0f};
   glm::vec3 m_cameraForward{0.0f, 0.0f, 1.0f};

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MaterialSlot.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneDrawer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/Text.h"
@@ -145,6 +146,25 @@ TEST_F(RaceViewTest, TheHudsPlaceTextIsDrawnOverTheScene) {
   place->SetEnabled(false);
   const int hidden = CountPixels(DrawFrame(), rect, textColoured).inside;
   EXPECT_LT(hidden, shown / 5) << "the pixels were the text's, not the scene's";
+}
+
+// On the start grid, rows of riders alongside and behind each other crowd their place labels
+// together: the labels drawn never overlap, some give way, and several still show.
+TEST_F(RaceViewTest, PlaceLabelsOfRidersAlongsideDoNotOverlapOnScreen) {
+  StartRace();
+  RunFrames(2);
+  DrawFrame();
+  const engine::RenderStats& stats = m_platform->GetRenderer().LastStats();
+  const auto& boxes = m_platform->GetRenderer().GetSceneDrawer().LabelBoxes();
+  EXPECT_GE(stats.labelsDrawn, 2) << "labels still show";
+  EXPECT_GT(stats.labelsCrowdedOut, 0) << "the grid crowds some labels out";
+  ASSERT_EQ(boxes.size(), static_cast<std::size_t>(stats.labelsDrawn));
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size(); ++j)
+      EXPECT_FALSE(boxes[i].Overlaps(boxes[j])) << "labels " << i << " and " << j << ": (" << boxes[i].min.x << ", "
+                                                << boxes[i].min.y << ")-(" << boxes[i].max.x << ", " << boxes[i].max.y
+                                                << ") and (" << boxes[j].min.x << ", " << boxes[j].min.y << ")-("
+                                                << boxes[j].max.x << ", " << boxes[j].max.y << ")";
 }
 
 }  // namespace
