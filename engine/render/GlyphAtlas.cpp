@@ -29,6 +29,7 @@ GlyphAtlas::GlyphAtlas(std::shared_ptr<const Font> font, int pixelSize)
   m_glyphs.reserve(128);
   const char32_t last = m_pixelSize <= kWarmAsciiMaxPixels ? U'~' : U'9';
   for (char32_t c = m_pixelSize <= kWarmAsciiMaxPixels ? U' ' : U'0'; c <= last; ++c) Get(c);
+  if (m_pixelSize <= kWarmAsciiMaxPixels) Get(U'\u2026');  // the ellipsis of a name cut short to fit
 }
 
 GlyphAtlas::~GlyphAtlas() {

@@ -5,6 +5,7 @@
 
 #include "engine/render/GlyphAtlasSet.h"
 #include "engine/render/QuadBatch.h"
+#include "engine/render/TextFit.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/GuiLayout.h"
@@ -90,17 +91,31 @@ void UiDrawer::DrawRoot(const UiRoot& root, int screenWidth, int screenHeight, b
   });
 }
 
+int UiDrawer::TextPixels(const Text& text, float scale) {
+  return static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * scale));
+}
+
+float UiDrawer::LayOutText(const Text& text, GlyphAtlas& atlas, float width, bool caret, GlyphAtlas::Layout& layout,
+                           std::string& cut) {
+  const float perPixel = static_cast<float>(text.FontSize()) / static_cast<float>(atlas.PixelSize());
+  const float align = AlignmentFractions(text.GetAlignment()).x;
+  // The caret's stops are those of the whole text: a field being typed in is shrunk, never cut.
+  if (text.ShrinkToFit())
+    return perPixel * TextFit::Fit(atlas, text.GetText(), align, width / perPixel, layout, cut, !caret);
+  atlas.LayOut(text.GetText(), align, layout);
+  return perPixel;
+}
+
 void UiDrawer::DrawText(const Text& text, const UiPlacement& placement, float scale, const InputField* caretField) {
   if (!m_glyphs.HasFont() || text.FontSize() <= 0 || scale <= 0.0f) return;
   if (text.GetText().empty() && !caretField) return;
   // Glyphs are rasterised at the size they cover on the screen (tweened scales aside), so one
   // atlas serves each text size.
-  GlyphAtlas& atlas = m_glyphs.ForSize(static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * scale)));
-  const float perPixel = static_cast<float>(text.FontSize()) / static_cast<float>(atlas.PixelSize());
+  GlyphAtlas& atlas = m_glyphs.ForSize(TextPixels(text, scale));
   const glm::vec2 align = AlignmentFractions(text.GetAlignment());
-  atlas.LayOut(text.GetText(), align.x, m_layout);
-
   const UiRect& rect = placement.rect;
+  const float perPixel = LayOutText(text, atlas, rect.size.x, caretField != nullptr, m_layout, m_cut);
+
   const glm::vec2 block = m_layout.size * perPixel;
   const glm::vec2 topLeft(rect.min.x + (rect.size.x - block.x) * align.x,
                           rect.Max().y - (rect.size.y - block.y) * align.y);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,14 @@ class UiDrawer {
   // the batch. Returns the size of the laid-out block in pixels.
   glm::vec2 DrawScreenText(std::string_view utf8, int pixelSize, glm::vec2 topLeft, const Color& color);
 
+  // The atlas size a widget's text is drawn with, `scale` screen pixels per reference pixel.
+  static int TextPixels(const Text& text, float scale);
+  // Lays a widget's text out as it is drawn in a rectangle `width` reference pixels wide (shrunk
+  // or cut short to fit when it asks; only shrunk while it shows the caret); returns reference
+  // pixels per atlas pixel. `cut` holds a shortened text.
+  static float LayOutText(const Text& text, GlyphAtlas& atlas, float width, bool caret, GlyphAtlas::Layout& layout,
+                          std::string& cut);
+
  private:
   void DrawRoot(const UiRoot& root, int screenWidth, int screenHeight, bool caretOn);
   void DrawText(const Text& text, const UiPlacement& placement, float scale, const InputField* caretField);
@@ -46,6 +55,7 @@ class UiDrawer {
   TextureCache& m_textures;
   std::vector<UiRoot*> m_roots;
   GlyphAtlas::Layout m_layout;  // reused between texts
+  std::string m_cut;            // a text cut short to fit, reused
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@ void Text::Describe(FieldVisitor& v) {
   v("raycastTarget", m_raycastTarget);
   v("outlineColor", m_outlineColor);
   v("outlineWidth", m_outlineWidth);
+  v("shrinkToFit", m_shrinkToFit);
 }
 
 }  // namespace engine

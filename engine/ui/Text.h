@@ -14,7 +14,9 @@ namespace engine {
 // pixels, default 32), "alignment" (TextAlignment as an integer, default 4 = MiddleCenter),
 // "raycastTarget" (default false: a label on a button lets the tap through to the button),
 // "outlineColor" (default transparent: none) and "outlineWidth" (reference pixels, default 3): a
-// rim drawn around every glyph, so the text reads over a busy 3D view.
+// rim drawn around every glyph, so the text reads over a busy 3D view; "shrinkToFit" (default
+// false): a single line wider than its rectangle is drawn smaller to fit, down to 60 % of
+// fontSize, and beyond that cut short with "…" (a name of any length on a plate of fixed width).
 class Text final : public Component {
  public:
   // Where the text sits in its rectangle: rows top to bottom, columns left to right.
@@ -39,6 +41,8 @@ class Text final : public Component {
   void SetOutlineColor(const Color& color) { m_outlineColor = color; }
   float OutlineWidth() const { return m_outlineWidth; }
   void SetOutlineWidth(float width) { m_outlineWidth = width; }
+  bool ShrinkToFit() const { return m_shrinkToFit; }
+  void SetShrinkToFit(bool shrink) { m_shrinkToFit = shrink; }
   bool RaycastTarget() const { return m_raycastTarget; }
   void SetRaycastTarget(bool target) { m_raycastTarget = target; }
 
@@ -50,6 +54,7 @@ class Text final : public Component {
   bool m_raycastTarget = false;
   Color m_outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
   float m_outlineWidth = 3.0f;
+  bool m_shrinkToFit = false;
 };
 
 }  // namespace engine

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/assets/SceneLoader.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/GlyphAtlasSet.h"
+#include "engine/render/UiDrawer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -13,6 +16,7 @@
 #include "engine/ui/UiRoot.h"
 #include "framework/FrameworkExpand.h"
 #include "framework/LoadingType.h"
+#include "framework/PlayerDataModule.h"
 #include "race/GameController.h"
 #include "tests/framework/FrameworkTest.h"
 
@@ -114,11 +118,48 @@ std::vector<std::string> LayoutFaults(const engine::GameObject& screen, const Sc
   return faults;
 }
 
+// Every text as it is drawn (shrunk or cut short where it asks to be) is no wider than its
+// widget: a name on a plate ends on the plate.
+std::vector<std::string> TextFaults(const engine::GameObject& screen, const ScreenSize& size, engine::GlyphAtlasSet& glyphs) {
+  std::vector<std::string> faults;
+  const auto* root = screen.GetComponentInParent<engine::UiRoot>();
+  if (!root) return {"the screen is not under a layer root"};
+  const float scale = root->ScaleFactor(size.width, size.height);
+  engine::GlyphAtlas::Layout layout;
+  std::string cut;
+  screen.ForEachInTree(
+      [&](engine::GameObject& object) {
+        const auto* text = object.GetComponent<engine::Text>();
+        const auto* widget = object.GetComponent<engine::RectWidget>();
+        if (!text || !widget || !text->IsEnabled() || text->GetText().empty() || !object.ActiveInHierarchy()) return;
+        const float width = widget->Placement(size.width, size.height).rect.size.x;
+        engine::GlyphAtlas& atlas = glyphs.ForSize(engine::UiDrawer::TextPixels(*text, scale));
+        const float perPixel = engine::UiDrawer::LayOutText(*text, atlas, width, false, layout, cut);
+        const float drawn = layout.size.x * perPixel;
+        if (drawn > width + kSlack)
+          faults.push_back(PathOf(object) + " draws \"" + text->GetText() + "\" " + std::to_string(drawn) +
+                           " wide in a widget of " + std::to_string(width));
+      },
+      false);
+  return faults;
+}
+
+// The widest names a race may show: the player's at the name field's sixteen characters, the
+// computer riders' at the thirteen of the longest in the shipped names table.
+const std::string kLongestPlayerName(16, 'W');
+std::vector<std::string> LongestNames() {
+  std::vector<std::string> names;
+  for (int i = 0; i < 24; ++i) names.push_back(std::string(12, 'W') + static_cast<char>('A' + i));
+  return names;
+}
+
 // Every screen of the shipped game, opened in the real boot scene over the real race, checked
-// at each size in the state a player sees it.
+// at each size in the state a player sees it, with the widest names there are.
 class ScreenLayoutTest : public FrameworkTest {
  protected:
   void SetUp() override {
+    WriteNamesTable(LongestNames());
+    engine::PlayerPrefs::SetString(PlayerDataModule::kPlayerNameKey, kLongestPlayerName);
     ASSERT_NE(engine::SceneLoader::Current().LoadScene("Boot"), nullptr);
     for (int i = 0; i < 600 && !FrameworkExpand::IsOpened(GameApp::UI(), ViewName::LoginViewModule); ++i) RunFrame();
     ASSERT_TRUE(FrameworkExpand::IsOpened(GameApp::UI(), ViewName::LoginViewModule));
@@ -128,13 +169,27 @@ class ScreenLayoutTest : public FrameworkTest {
     ASSERT_NE(screen, nullptr) << what;
     ASSERT_TRUE(screen->ActiveInHierarchy()) << what << " is not showing";
     for (const ScreenSize& size : kSizes) {
-      const std::vector<std::string> faults = LayoutFaults(*screen, size);
+      std::vector<std::string> faults = LayoutFaults(*screen, size);
+      for (std::string& fault : TextFaults(*screen, size, m_glyphs)) faults.push_back(std::move(fault));
       std::string list;
       for (const auto& fault : faults) list += "\n  " + fault;
       EXPECT_TRUE(faults.empty()) << what << " at " << size.name << ":" << list;
     }
   }
   static UIPool* Pool() { return GameApp::UI()->Pool(); }
+  // The screen shows one of the widest names, so its texts are checked at their widest.
+  static void ExpectShowsALongestName(const engine::GameObject* screen, const std::string& what) {
+    bool found = false;
+    screen->ForEachInTree(
+        [&](engine::GameObject& object) {
+          if (const auto* text = object.GetComponent<engine::Text>())
+            found = found || text->GetText().starts_with(kLongestPlayerName);
+        },
+        false);
+    EXPECT_TRUE(found) << what;
+  }
+
+  engine::GlyphAtlasSet m_glyphs;  // the game's font, measured as the drawer measures it
 };
 
 TEST_F(ScreenLayoutTest, EveryScreenStaysOnScreenWithoutOverlapsAtEachPortraitAspect) {
@@ -144,6 +199,7 @@ TEST_F(ScreenLayoutTest, EveryScreenStaysOnScreenWithoutOverlapsAtEachPortraitAs
   FrameworkExpand::OpenView(GameApp::UI(), ViewName::MatchViewModule, {}, UILayers::First);
   RunFrame();
   ExpectLayoutHolds(Pool()->m_matchUI.Get(), "match");
+  ExpectShowsALongestName(Pool()->m_matchUI.Get(), "match");
 
   for (int i = 0; i < 600 && !FrameworkExpand::IsOpened(GameApp::UI(), ViewName::LevelViewModule); ++i) RunFrame();
   ExpectLayoutHolds(Pool()->m_levelUI.Get(), "race HUD, counting down");
@@ -154,11 +210,13 @@ TEST_F(ScreenLayoutTest, EveryScreenStaysOnScreenWithoutOverlapsAtEachPortraitAs
   // The fourth row shows the player below the podium; it must fit as well.
   if (engine::GameObject* fourth = Pool()->m_levelUI->Find("grid/3")) fourth->SetActive(true);
   ExpectLayoutHolds(Pool()->m_levelUI.Get(), "race HUD, racing");
+  ExpectShowsALongestName(Pool()->m_levelUI.Get(), "race HUD, racing");
 
   race->OnWin(WinType::Default);
   for (int i = 0; i < 600 && !FrameworkExpand::IsOpened(GameApp::UI(), ViewName::WinViewModule); ++i) RunFrame();
   RunFrames(120);  // the rows slide into place
   ExpectLayoutHolds(Pool()->m_winUI.Get(), "win");
+  ExpectShowsALongestName(Pool()->m_winUI.Get(), "win");
 
   FrameworkExpand::CloseView(GameApp::UI(), ViewName::WinViewModule);
   FrameworkExpand::OpenView(GameApp::UI(), ViewName::FailViewModule, {}, UILayers::First);
