@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -116,12 +118,20 @@ void BM_RaceFrame(benchmark::State& state) {
     platform->BeginFrame(frame);
     player.Fill(frame);  // the player's finger, not the game: its own allocations are not counted
     const std::uint64_t before = AllocationCount();
-    engine.RunFrame(frame);
-    const auto presentStart = std::chrono::steady_clock::now();
-    renderer.Finish();
-    platform->EndFrame();
-    const auto end = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point presentStart, end;
+    {
+      const AllocationTrace trace;
+      engine.RunFrame(frame);
+      presentStart = std::chrono::steady_clock::now();
+      renderer.Finish();
+      platform->EndFrame();
+      end = std::chrono::steady_clock::now();
+    }
     allocations += AllocationCount() - before;
+    if (AllocationCount() != before && std::getenv("BIKERACE_ALLOCATION_TRACE"))
+      std::fprintf(stderr, "measured frame %lld: %llu allocations, %d particles, %d labels drawn\n",
+                   static_cast<long long>(frames), static_cast<unsigned long long>(AllocationCount() - before),
+                   renderer.LastStats().particlesDrawn, renderer.LastStats().labelsDrawn);
     ++frames;
     timings.Add(engine.LastSimulationSeconds(), engine.LastDrawSeconds(),
                 std::chrono::duration<double>(end - presentStart).count());

@@ -48,7 +48,11 @@ LevelViewModule::Node::Node(engine::GameObject& obj)
       m_point(obj.Find("Point")),
       m_pointImage(WidgetAt<engine::Image>(obj, "Point/PointBackground")),
       m_name(WidgetAt<engine::Text>(obj, "Text")),
-      m_ranking(WidgetAt<engine::Text>(obj, "Number")) {}
+      m_ranking(WidgetAt<engine::Text>(obj, "Number")) {
+  // The rows show one rider's name after another as places change: room for the longest (sixteen
+  // characters of up to four bytes each, the computer riders' names fewer) up front.
+  if (m_name) m_name->ReserveText(kNameBytes);
+}
 
 void LevelViewModule::Node::SetBackgroundColor(const engine::Color& color) {
   if (m_background) m_background->SetColor(color);

@@ -22,6 +22,7 @@ class LevelViewModule final : public IViewModule {
   // One row of the board, its parts found by path below the row object.
   class Node {
    public:
+    static constexpr std::size_t kNameBytes = 64;
     explicit Node(engine::GameObject& obj);
     void SetActive(bool active) { m_obj->SetActive(active); }
     // Both the row's and the marker's background.

@@ -1,5 +1,7 @@
 #include "screens/MatchViewModule.h"
 
+#include "engine/app/Engine.h"
+#include "engine/app/FrameRenderer.h"
 #include "engine/log/Log.h"
 #include "engine/random/SystemRandom.h"
 #include "framework/FrameworkExpand.h"
@@ -45,6 +47,11 @@ void MatchViewModule::OnOpen(const std::any&) {
   RaceField::CreateCharacters();
   const std::vector<BaseCharacter*> riders = RaceField::AllCharacters();
   const BaseCharacter* player = RaceField::Player();
+  // The names' glyphs now, while the plates pop in, rather than mid-race when a name first
+  // reaches the board (Greek, Cyrillic, CJK and accented names are beyond the atlases' ASCII).
+  if (engine::FrameRenderer* renderer = engine::Engine::HasCurrent() ? engine::Engine::Current().GetRenderer() : nullptr)
+    for (const BaseCharacter* rider : riders)
+      if (rider) renderer->PrepareText(rider->m_data.m_name);
   std::vector<Node> nodes;
   if (m_gridObj)
     for (const auto& child : m_gridObj->Children()) nodes.emplace_back(*child);

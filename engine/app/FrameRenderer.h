@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace engine {
 
 class World;
@@ -13,6 +15,9 @@ class FrameRenderer {
   virtual void Render(World& world, float interpolation) = 0;
   // After every fixed step (physics included), so the renderer can keep the poses of what moved.
   virtual void AfterFixedStep(World&) {}
+  // Text about to be shown (the riders' names of a race): its glyphs are made now, at every text
+  // size, rather than in the frame that first draws them.
+  virtual void PrepareText(std::string_view /*utf8*/) {}
 };
 
 }  // namespace engine

@@ -37,6 +37,8 @@ void GlRenderer::SetDrawableSize(int width, int height) {
 
 void GlRenderer::AfterFixedStep(World&) { m_scene->RecordFixedStep(Engine::Current().GetDrawLists()); }
 
+void GlRenderer::PrepareText(std::string_view utf8) { m_glyphs->Prepare(utf8); }
+
 void GlRenderer::Render(World& world, float interpolation) {
   const auto now = std::chrono::steady_clock::now();
   if (m_lastRender.time_since_epoch().count() != 0) {

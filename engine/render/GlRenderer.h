@@ -40,6 +40,7 @@ class GlRenderer final : public FrameRenderer {
   void SetDrawableSize(int width, int height);
   void Render(World& world, float interpolation) override;
   void AfterFixedStep(World& world) override;
+  void PrepareText(std::string_view utf8) override;
 
   // The frame-time overlay (F3): frames per second; the median and 99th percentile of the last
   // frames' simulation, drawing and presenting, and of the whole frame, in milliseconds.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "engine/render/Font.h"
 #include "engine/render/GlyphAtlas.h"
@@ -19,6 +21,8 @@ class GlyphAtlasSet {
   bool HasFont() const { return m_font && m_font->IsValid(); }
   // Sizes are clamped to 1..512 pixels.
   GlyphAtlas& ForSize(int pixelSize);
+  // Rasterises the characters of `utf8` in every atlas, those made later included.
+  void Prepare(std::string_view utf8);
   // Drops atlases unused for `unusedFrames` frames; call once per frame.
   void EndFrame(int unusedFrames = 600);
   std::size_t AtlasCount() const { return m_atlases.size(); }
@@ -30,6 +34,7 @@ class GlyphAtlasSet {
   };
   std::shared_ptr<const Font> m_font;
   std::map<int, Entry> m_atlases;
+  std::vector<char32_t> m_prepared;  // sorted
   std::int64_t m_frame = 0;
 };
 

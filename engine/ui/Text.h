@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,8 @@ class Text final : public Component {
   const std::string& GetText() const { return m_text; }
   // Copies into the text's own buffer, so a label set every frame allocates only when it grows.
   void SetText(std::string_view text) { m_text.assign(text); }
+  // Room for texts up to `bytes` long, for a label that shows one changing text after another.
+  void ReserveText(std::size_t bytes) { m_text.reserve(bytes); }
   const Color& GetColor() const { return m_color; }
   void SetColor(const Color& color) { m_color = color; }
   int FontSize() const { return m_fontSize; }
