@@ -31,6 +31,9 @@
 namespace {
 
 constexpr std::int64_t kDefaultHeadlessFrames = 600;
+// An autoplayed run's final screenshot waits this long on the last result screen for its rows to
+// slide in.
+constexpr std::int64_t kResultSettleFrames = 120;
 
 // The window where a display exists, otherwise headless; a headless run that wants screenshots
 // draws through SDL's offscreen driver with the headless frame times.
@@ -43,7 +46,7 @@ std::unique_ptr<engine::Platform> MakePlatform(const RunOptions& options, std::i
   sdl = nullptr;
   windowed = false;
   // Screenshots are taken "after the frames asked for", so they need a frame count; an autoplayed
-  // run ends when its races are played, and its final screenshot is of the frame after.
+  // run ends when its races are played, and its final screenshot is of the result screen then.
   if (frames < 0 && options.WantsScreenshots() && !options.autoplay) frames = kDefaultHeadlessFrames;
   auto configure = [&](engine::SdlPlatform& platform) {
     if (!options.screenshot.empty()) platform.SetFinalScreenshot(options.screenshot);
@@ -164,12 +167,13 @@ int main(int argc, char** argv) {
     }
   }
   std::int64_t frame = 0;  // the frame being run, counted as input scripts count
+  bool racesPlayed = false;
   auto input = [&](engine::FrameInput& in) {
-    if (autoplayer) autoplayer->Fill(in);
+    // Once its races are played the autoplayer lets go, so the result screen stays for its picture.
+    if (autoplayer && !racesPlayed) autoplayer->Fill(in);
     if (!options.recordInput.empty()) recording.Record(frame, in);
   };
   RaceResultWatcher results;
-  bool racesPlayed = false;
   auto stop = [&] {
     if (digest.is_open()) digest << frame << ' ' << std::hex << StateDigest::Now() << std::dec << '\n';
     ++frame;
@@ -178,9 +182,9 @@ int main(int argc, char** argv) {
       if (autoplayer) engine::Log::Info("race " + std::to_string(result->race) + ", result screen open: " + SoakCounters::Sample().Line());
       if (autoplayer && results.Races() >= options.races) {
         racesPlayed = true;
-        // One frame more, of the result screen, for the final screenshot; the platform then ends the run.
+        // The result screen settles for the final screenshot; the platform then ends the run.
         if (drawing && !options.screenshot.empty()) {
-          drawing->EndAfterNextFrame();
+          drawing->EndAfterFrames(kResultSettleFrames);
           return false;
         }
         return true;

@@ -52,12 +52,12 @@ class SdlPlatform final : public Platform {
   bool FinalScreenshotTried() const { return m_finalScreenshotTried; }
   // A PNG of the frame drawn when the frame limit is reached.
   void SetFinalScreenshot(std::string path) { m_finalScreenshot = std::move(path); }
-  // Moves the frame limit to the next frame, for a run that decides its own end (the autoplayer
-  // once its races are played): that frame is drawn, shot when a final screenshot is asked for,
-  // and ends the run. The back buffer is not kept after presenting, so the frame that made the
-  // decision cannot be shot any more.
-  void EndAfterNextFrame() {
-    if (m_settings.frames < 0 || m_frame < m_settings.frames) m_settings.frames = m_frame + 1;
+  // Moves the frame limit `frames` frames on (never past the limit there is), for a run that
+  // decides its own end (the autoplayer once its races are played): the last of them is shot
+  // when a final screenshot is asked for, and ends the run. The back buffer is not kept after
+  // presenting, so the frame that made the decision cannot be shot any more.
+  void EndAfterFrames(std::int64_t frames) {
+    if (m_settings.frames < 0 || m_frame + frames < m_settings.frames) m_settings.frames = m_frame + frames;
   }
   // A PNG of every `everyFrames`-th frame into `folder` (frame-000060.png, ...).
   void SetScreenshotSequence(int everyFrames, std::string folder);
