@@ -10,8 +10,10 @@ namespace engine {
 // Keeps labels in the world readable where their objects crowd together on screen (riders side
 // by side on a start grid, a row behind another): of labels whose screen boxes overlap, the one
 // nearest the camera is shown and the others hidden for the frame. A hidden label blocks nothing,
-// so a label it overlapped may still show. Reused frame to frame: it allocates only when more
-// labels are offered than ever before.
+// so a label it overlapped may still show. Riders jostle, so the choice holds a little: a label
+// shown last frame goes before one that was not unless that one is kDepthLead nearer, and a
+// hidden label comes back only once it is kClearPixels clear of those shown. Reused frame to
+// frame: it allocates only when more labels are offered than ever before.
 class LabelDeclutter {
  public:
   struct Box {
@@ -22,9 +24,13 @@ class LabelDeclutter {
     }
   };
 
+  static constexpr float kDepthLead = 1.5f;    // world units along the view
+  static constexpr float kClearPixels = 6.0f;
+
   void Clear();
-  // A label's box on screen and its depth along the view; its index is the count offered before.
-  void Offer(const Box& box, float depth);
+  // A label's box on screen, its depth along the view and whether it showed last frame; its
+  // index is the count offered before.
+  void Offer(const Box& box, float depth, bool shownBefore = false);
   // Decides which are shown; ties in depth go to the label offered first.
   void Resolve();
   std::size_t Count() const { return m_labels.size(); }
@@ -36,6 +42,7 @@ class LabelDeclutter {
   struct Label {
     Box box;
     float depth;
+    bool shownBefore;
     bool shown;
   };
   std::vector<Label> m_labels;

@@ -508,7 +508,10 @@ void SceneDrawer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& c
 void SceneDrawer::DrawLabels(const DrawLists& lists, int width, int height, RenderStats& stats) {
   m_declutter.Clear();
   m_labelsOffered.clear();
-  if (lists.Labels().Count() == 0 || !m_glyphs.HasFont()) return;
+  if (lists.Labels().Count() == 0 || !m_glyphs.HasFont()) {
+    m_labelsShown.clear();
+    return;
+  }
   const auto planes = FrustumPlanes(m_viewProjection);
   GlyphAtlas& atlas = m_glyphs.ForSize(kLabelPixels);
   const glm::vec2 viewport(static_cast<float>(width), static_cast<float>(height));
@@ -535,10 +538,15 @@ void SceneDrawer::DrawLabels(const DrawLists& lists, int width, int height, Rend
     const glm::vec3 halfRight = m_cameraRight * (0.5f * offered.size.x);
     const glm::vec3 halfUp = m_cameraUp * (0.5f * offered.size.y);
     const glm::vec2 corners[] = {toScreen(offered.center - halfRight - halfUp), toScreen(offered.center + halfRight + halfUp)};
-    m_declutter.Offer({glm::min(corners[0], corners[1]), glm::max(corners[0], corners[1])}, depth);
+    m_declutter.Offer({glm::min(corners[0], corners[1]), glm::max(corners[0], corners[1])}, depth,
+                      std::binary_search(m_labelsShown.begin(), m_labelsShown.end(), &label));
     m_labelsOffered.push_back(offered);
   });
   m_declutter.Resolve();
+  m_labelsShown.clear();
+  for (std::size_t i = 0; i < m_labelsOffered.size(); ++i)
+    if (m_declutter.Shown(i)) m_labelsShown.push_back(m_labelsOffered[i].label);
+  std::sort(m_labelsShown.begin(), m_labelsShown.end());
 
   for (std::size_t i = 0; i < m_labelsOffered.size(); ++i) {
     if (!m_declutter.Shown(i)) {

@@ -154,6 +154,7 @@ class SceneDrawer {
     glm::vec2 size;  // world units
   };
   std::vector<OfferedLabel> m_labelsOffered;
+  std::vector<const TextLabel3D*> m_labelsShown;  // last frame's, sorted, for the declutter's hold
   LabelDeclutter m_declutter;
   glm::vec3 m_cameraRight{1.0f, 0.0f, 0.0f};
   glm::vec3 m_cameraUp{0.0f, 1.0f, 0.0f};
