@@ -2,7 +2,11 @@
 
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/app/Engine.h"
+#include "engine/app/FrameRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TweenScale.h"
@@ -125,6 +129,26 @@ TEST_F(MatchViewModuleTest, AfterTwoUnscaledSecondsTheHudOpensOnceAndTheScreenCl
   Tick(2.9f);
   EXPECT_EQ(starts, 1);
   GameApp::Event()->UnRegisterEvent(start, handler);
+}
+
+// What the screen asks the drawing to get ready; the glyphs themselves are the atlas's to make.
+class PreparedText final : public engine::FrameRenderer {
+ public:
+  void Render(engine::World&, float) override {}
+  void PrepareText(std::string_view utf8) override { texts.emplace_back(utf8); }
+  std::vector<std::string> texts;
+};
+
+// Every rider's name is made ready as the plates open, before the race can first show it.
+TEST_F(MatchViewModuleTest, OpeningPreparesTheGlyphsOfEveryRidersName) {
+  MakeField(6);
+  riders[3]->m_data.m_name = "Δημήτρης";
+  PreparedText drawing;
+  engine::Engine::Current().SetRenderer(&drawing);
+  Open();
+  engine::Engine::Current().SetRenderer(nullptr);
+  const std::set<std::string> prepared(drawing.texts.begin(), drawing.texts.end());
+  EXPECT_EQ(prepared, (std::set<std::string>{"Player", "Npc1", "Npc2", "Δημήτρης", "Npc4", "Npc5"}));
 }
 
 }  // namespace
