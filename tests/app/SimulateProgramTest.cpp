@@ -139,6 +139,24 @@ TEST_F(SimulateProgramTest, TheReportListsEachRidersEventsOnceAndFromBothSides) 
       << "a whole race meets speed bands, jump boards and other riders";
 }
 
+// Races whose tracks put hydrants where the autopilot's line once crossed them: it steered at
+// a lane beyond a hydrant without allowing for the road a slow turn takes, and ran into it.
+TEST_F(SimulateProgramTest, TheAutopilotRidesRoundTheHydrants) {
+  for (const char* seed : {"41", "97", "160"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    const fs::path folder = m_dir / seed;
+    const Output run = Run(std::string("--seed ") + seed + " --races 1 --jobs 1", folder);
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    const auto json = nlohmann::json::parse(Read(folder / "race-0000.json"));
+    EXPECT_NE(json.at("result").value("failCause", ""), "hydrant") << json.at("result");
+    for (const auto& rider : json.at("riders")) {
+      if (!rider.at("player").get<bool>()) continue;
+      for (const auto& event : rider.at("events"))
+        EXPECT_FALSE(event.at("event") == "effect" && event.at("kind") == "hydrant") << event;
+    }
+  }
+}
+
 TEST_F(SimulateProgramTest, ReportsDoNotDependOnTheNumberOfJobs) {
   const Output one = Run("--seed 3 --races 4 --jobs 1 --difficulty Difficult --out " + (m_dir / "one").string(), m_dir);
   ASSERT_EQ(one.exitCode, 0) << one.log;
