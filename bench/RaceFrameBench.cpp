@@ -6,18 +6,22 @@
 // The counters give the median and 99th percentile of the simulation, of the drawing calls, of
 // presenting the frame including the wait for the rasteriser (llvmpipe fills pixels there, not in
 // the draw calls) and of the whole frame, as the F3 overlay shows them, and the heap allocations
-// per frame.
+// per frame; and the processor time of all the process's threads per frame, the rasteriser's work,
+// which a loaded machine stretches less than the wall-clock times.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "app/autoplay/Autoplayer.h"
@@ -62,6 +66,13 @@ bool AddBirthPoints(MapController& map) {
     map.m_birthPoints.emplace_back(point);
   }
   return true;
+}
+
+// Processor time of every thread of the process, the rasteriser's as well as the game's.
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 void BM_RaceFrame(benchmark::State& state) {
@@ -111,10 +122,12 @@ void BM_RaceFrame(benchmark::State& state) {
   engine::FrameTimings timings;  // the measured frames alone, as the overlay keeps them
   std::int64_t frames = 0;
   std::uint64_t allocations = 0;
+  std::vector<double> cpuSeconds(600);
   for (auto _ : state) {
     // Between races (result screen, match screen, countdown) nothing is measured.
     while (!racing()) runFrame();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
     platform->BeginFrame(frame);
     player.Fill(frame);  // the player's finger, not the game: its own allocations are not counted
     const std::uint64_t before = AllocationCount();
@@ -127,6 +140,7 @@ void BM_RaceFrame(benchmark::State& state) {
       platform->EndFrame();
       end = std::chrono::steady_clock::now();
     }
+    cpuSeconds[static_cast<std::size_t>(frames) % cpuSeconds.size()] = ProcessCpuSeconds() - cpuStart;
     allocations += AllocationCount() - before;
     if (AllocationCount() != before && std::getenv("BIKERACE_ALLOCATION_TRACE"))
       std::fprintf(stderr, "measured frame %lld: %llu allocations, %d particles, %d labels drawn\n",
@@ -147,9 +161,13 @@ void BM_RaceFrame(benchmark::State& state) {
   state.counters["present_p99_ms"] = ms(FrameTimings::kPresenting, 0.99);
   state.counters["frame_median_ms"] = ms(FrameTimings::kWhole, 0.5);
   state.counters["frame_p99_ms"] = ms(FrameTimings::kWhole, 0.99);
+  cpuSeconds.resize(std::min<std::size_t>(cpuSeconds.size(), static_cast<std::size_t>(frames)));
+  std::sort(cpuSeconds.begin(), cpuSeconds.end());
+  state.counters["cpu_all_threads_median_ms"] = cpuSeconds.empty() ? 0.0 : cpuSeconds[cpuSeconds.size() / 2] * 1000.0;
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
   state.counters["meshes_drawn"] = renderer.LastStats().meshesDrawn;
   state.counters["draw_calls"] = renderer.LastStats().drawCalls;
+  state.counters["triangles"] = renderer.LastStats().trianglesDrawn;
   engine.SetRenderer(nullptr);
   std::filesystem::remove_all(prefs);
 }

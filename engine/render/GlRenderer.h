@@ -18,6 +18,7 @@ class UiDrawer;
 // What the last frame drew, for the overlay, tests and benchmarks.
 struct RenderStats {
   int meshesDrawn = 0;
+  int trianglesDrawn = 0;  // of the meshes, instances counted apart
   int meshesCulled = 0;   // outside the camera's view
   int labelsDrawn = 0;
   int labelsCrowdedOut = 0;  // hidden for overlapping a nearer label on screen
