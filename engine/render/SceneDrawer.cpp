@@ -83,7 +83,7 @@ void main() {
   vec4 near = u_inverseViewProjection * vec4(a_corner, -1.0, 1.0);
   vec4 far = u_inverseViewProjection * vec4(a_corner, 1.0, 1.0);
   v_ray = far.xyz / far.w - near.xyz / near.w;
-  gl_Position = vec4(a_corner, 0.0, 1.0);
+  gl_Position = vec4(a_corner, 1.0, 1.0);  // on the far plane: only where no mesh was drawn
 }
 )";
 
@@ -340,7 +340,6 @@ void SceneDrawer::Draw(const DrawLists& lists, const ParticleSystem& particles, 
                                                 farPlane);
   m_viewProjection = projection * ViewMatrix(m_cameraPosition, m_cameraRight, m_cameraUp, m_cameraForward);
   m_fogColor = sky;
-  if (camera->GetSkyZenithColor().a > 0.0f) DrawSky(sky, camera->GetSkyZenithColor(), stats);
   // The scene's light, if it has one, over the defaults.
   m_frameLighting = m_lighting;
   if (m_light) {
@@ -385,9 +384,11 @@ void SceneDrawer::Draw(const DrawLists& lists, const ParticleSystem& particles, 
     }
     const Color color = renderer.GetColor(0);
     const float depth = glm::dot(box->Center() - m_cameraPosition, m_cameraForward);
-    (color.a < 1.0f ? m_transparent : m_opaque).push_back(Item{&renderer, mesh, *model, color, depth});
+    (color.a < 1.0f ? m_transparent : m_opaque).push_back(Item{&renderer, mesh, *model, color, depth, depth});
   });
-  DrawMeshes(m_viewProjection, m_cameraPosition, sky, m_fogStart, m_fogEnd, stats);
+  DrawMeshes(stats);
+  if (camera->GetSkyZenithColor().a > 0.0f) DrawSky(sky, camera->GetSkyZenithColor(), stats);
+  DrawTransparent(stats);
   m_billboards.Begin(m_viewProjection, m_cameraRight, m_cameraUp, m_cameraPosition, m_fogColor, m_fogStart, m_fogEnd);
   DrawParticles(particles, stats);
   DrawLabels(lists, width, height, stats);
@@ -415,13 +416,17 @@ void SceneDrawer::DrawSky(const Color& horizon, const Color& zenith, RenderStats
   glUniformMatrix4fv(m_skyProgram.Uniform("u_inverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
   glUniform3f(m_skyProgram.Uniform("u_horizon"), horizon.r, horizon.g, horizon.b);
   glUniform3f(m_skyProgram.Uniform("u_zenith"), zenith.r, zenith.g, zenith.b);
-  glDisable(GL_DEPTH_TEST);
+  // After the opaque meshes, on the far plane: the depth test leaves out every pixel they cover,
+  // so a software rasteriser shades only the sky that shows.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glBindVertexArray(m_skyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
   ++stats.drawCalls;
 }
 
@@ -431,75 +436,102 @@ bool SceneDrawer::BeyondFog(const Bounds& box) const {
   return glm::distance(nearest, m_cameraPosition) > m_fogEnd;
 }
 
-void SceneDrawer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, const Color& sky,
-                             float fogStart, float fogEnd, RenderStats& stats) {
+void SceneDrawer::UseMeshProgram() {
   m_program.Use();
-  glUniformMatrix4fv(m_program.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(m_program.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(m_viewProjection));
   const glm::vec3 light = glm::normalize(m_frameLighting.direction);
   glUniform3fv(m_program.Uniform("u_lightDirection"), 1, glm::value_ptr(light));
   const SceneLighting& lit = m_frameLighting;
   glUniform3f(m_program.Uniform("u_lightColor"), lit.light.r, lit.light.g, lit.light.b);
   glUniform3f(m_program.Uniform("u_ambient"), lit.ambient.r, lit.ambient.g, lit.ambient.b);
-  glUniform3fv(m_program.Uniform("u_cameraPosition"), 1, glm::value_ptr(cameraPosition));
-  glUniform3f(m_program.Uniform("u_fogColor"), sky.r, sky.g, sky.b);
-  glUniform2f(m_program.Uniform("u_fogRange"), fogStart, fogEnd);
+  glUniform3fv(m_program.Uniform("u_cameraPosition"), 1, glm::value_ptr(m_cameraPosition));
+  glUniform3f(m_program.Uniform("u_fogColor"), m_fogColor.r, m_fogColor.g, m_fogColor.b);
+  glUniform2f(m_program.Uniform("u_fogRange"), m_fogStart, m_fogEnd);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the view mirrors the right-handed winding of the meshes
+}
 
-  // One instanced draw per run of items sharing a mesh: per-draw costs dominate a software GL.
-  auto drawRuns = [&](const std::vector<Item>& items) {
-    m_instances.clear();
-    for (const Item& item : items) {
-      const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
-      Instance instance;
-      std::copy_n(glm::value_ptr(item.model), 16, instance.model);
-      std::copy_n(glm::value_ptr(normalMatrix), 9, instance.normal);
-      instance.color[0] = item.color.r;
-      instance.color[1] = item.color.g;
-      instance.color[2] = item.color.b;
-      instance.color[3] = item.color.a;
-      m_instances.push_back(instance);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(Instance)), m_instances.data(),
-                 GL_STREAM_DRAW);
-    for (std::size_t first = 0; first < items.size();) {
-      std::size_t last = first + 1;
-      while (last < items.size() && items[last].mesh == items[first].mesh) ++last;
-      const GpuMesh& mesh = *items[first].mesh;
-      glBindVertexArray(mesh.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-      const std::size_t base = first * sizeof(Instance);
-      for (int column = 0; column < 4; ++column)
-        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, model) + column * 4 * sizeof(float)));
-      for (int column = 0; column < 3; ++column)
-        glVertexAttribPointer(6 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, normal) + column * 3 * sizeof(float)));
-      glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(last - first));
-      stats.meshesDrawn += static_cast<int>(last - first);
-      ++stats.drawCalls;
-      first = last;
-    }
-  };
-  // Opaque ones grouped by mesh, then see-through ones back to front (runs only where
-  // neighbours share a mesh, so the order holds).
-  std::sort(m_opaque.begin(), m_opaque.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
-  glDisable(GL_BLEND);
-  if (!m_opaque.empty()) drawRuns(m_opaque);
-  if (!m_transparent.empty()) {
-    std::sort(m_transparent.begin(), m_transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    drawRuns(m_transparent);
-    glDepthMask(GL_TRUE);
+// One instanced draw per run of items sharing a mesh: per-draw costs dominate a software GL.
+void SceneDrawer::DrawRuns(const std::vector<Item>& items, RenderStats& stats) {
+  m_instances.clear();
+  for (const Item& item : items) {
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+    Instance instance;
+    std::copy_n(glm::value_ptr(item.model), 16, instance.model);
+    std::copy_n(glm::value_ptr(normalMatrix), 9, instance.normal);
+    instance.color[0] = item.color.r;
+    instance.color[1] = item.color.g;
+    instance.color[2] = item.color.b;
+    instance.color[3] = item.color.a;
+    m_instances.push_back(instance);
   }
+  glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(Instance)), m_instances.data(),
+               GL_STREAM_DRAW);
+  for (std::size_t first = 0; first < items.size();) {
+    std::size_t last = first + 1;
+    while (last < items.size() && items[last].mesh == items[first].mesh) ++last;
+    const GpuMesh& mesh = *items[first].mesh;
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+    const std::size_t base = first * sizeof(Instance);
+    for (int column = 0; column < 4; ++column)
+      glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offsetof(Instance, model) + column * 4 * sizeof(float)));
+    for (int column = 0; column < 3; ++column)
+      glVertexAttribPointer(6 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offsetof(Instance, normal) + column * 3 * sizeof(float)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(last - first));
+    stats.meshesDrawn += static_cast<int>(last - first);
+    stats.trianglesDrawn += mesh.indexCount / 3 * static_cast<int>(last - first);
+    ++stats.drawCalls;
+    first = last;
+  }
+}
+
+void SceneDrawer::DrawMeshes(RenderStats& stats) {
+  if (m_opaque.empty()) return;
+  UseMeshProgram();
+  // Near to far, so the depth test spares the rasteriser the pixels of what lies behind: each
+  // mesh's run takes the place of its nearest item and holds its items near to far.
+  std::sort(m_opaque.begin(), m_opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+  for (Item& item : m_opaque) {
+    if (item.mesh->runFrame != m_frame) {
+      item.mesh->runFrame = m_frame;
+      item.mesh->runDepth = item.depth;
+    }
+    item.runDepth = item.mesh->runDepth;
+  }
+  std::sort(m_opaque.begin(), m_opaque.end(), [](const Item& a, const Item& b) {
+    if (a.runDepth != b.runDepth) return a.runDepth < b.runDepth;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.depth < b.depth;
+  });
+  glDisable(GL_BLEND);
+  DrawRuns(m_opaque, stats);
+  EndMeshes();
+}
+
+// See-through ones back to front over the opaque ones and the sky (runs only where neighbours
+// share a mesh, so the order holds).
+void SceneDrawer::DrawTransparent(RenderStats& stats) {
+  if (m_transparent.empty()) return;
+  UseMeshProgram();
+  std::sort(m_transparent.begin(), m_transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawRuns(m_transparent, stats);
+  glDepthMask(GL_TRUE);
+  EndMeshes();
+}
+
+void SceneDrawer::EndMeshes() {
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);

@@ -79,6 +79,9 @@ class SceneDrawer {
     unsigned int ibo = 0;
     int indexCount = 0;
     Bounds localBounds;  // kept, as the mesh would count its vertices again for every ask
+    // The depth of this frame's nearest opaque item of the mesh, where its run is drawn.
+    mutable std::int64_t runFrame = -1;
+    mutable float runDepth = 0.0f;
   };
   // The pose of one renderer's object at the last two fixed steps that moved it.
   struct Pose {
@@ -100,7 +103,8 @@ class SceneDrawer {
     const GpuMesh* mesh;
     glm::mat4 model;
     Color color;
-    float depth;  // along the view, for back-to-front transparency
+    float depth;     // along the view: opaque ones near to far, see-through ones back to front
+    float runDepth;  // the depth of the nearest item of the same mesh
   };
 
   const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
@@ -118,8 +122,11 @@ class SceneDrawer {
                          glm::mat4& model) const;
   // Whether the box's nearest point lies past the fog's end, where the fog covers it wholly.
   bool BeyondFog(const Bounds& box) const;
-  void DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, const Color& sky, float fogStart,
-                  float fogEnd, RenderStats& stats);
+  void UseMeshProgram();
+  void DrawRuns(const std::vector<Item>& items, RenderStats& stats);
+  void DrawMeshes(RenderStats& stats);
+  void DrawTransparent(RenderStats& stats);
+  void EndMeshes();
   void DrawSky(const Color& horizon, const Color& zenith, RenderStats& stats);
   void DrawLabels(const DrawLists& lists, int width, int height, RenderStats& stats);
   void DrawParticles(const ParticleSystem& particles, RenderStats& stats);

@@ -245,6 +245,21 @@ TEST_F(SceneDrawingTest, TheSkyFadesFromTheHorizonToTheZenithByElevation) {
   expectColour(PixelAt(frame, 360, Height() - 1), zenith.r, zenith.g, zenith.b, "straight up");
 }
 
+// The sky lies behind the meshes: an opaque one keeps its colour, a see-through one shows the
+// sky's gradient through it (not the clear colour, nor the sky painted over it).
+TEST_F(SceneDrawingTest, TheSkyShowsBehindMeshesAndThroughSeeThroughOnes) {
+  m_cameraComponent->SetSkyZenithColor({0.0f, 0.0f, 0.2f, 1.0f});
+  Box("Opaque", {2.0f, 4.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+  Box("SeeThrough", {-2.0f, 4.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.5f});
+  const engine::Texture frame = DrawFrame();
+  EXPECT_TRUE(Reddish(PixelAt(frame, Projected({2.0f, 4.0f, -0.5f}))));
+  const Rgba through = PixelAt(frame, Projected({-2.0f, 4.0f, -0.5f}));
+  const Rgba beside = PixelAt(frame, Projected({-3.5f, 4.0f, -0.5f}));
+  ASSERT_LT(beside.b, 160);  // well on its way from the horizon's blue, which is the clear colour
+  EXPECT_NEAR(through.b, 0.5f * beside.b, 8.0f);
+  EXPECT_GT(through.g, beside.g);
+}
+
 // A scene's directional light sets which faces are lit, the ambient colour of the others and
 // the fog's range.
 TEST_F(SceneDrawingTest, TheScenesDirectionalLightLightsAndFogs) {
