@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -15,6 +16,10 @@ struct Mesh {
   std::vector<glm::vec3> positions;
   std::vector<glm::vec3> normals;
   std::vector<std::uint32_t> indices;
+  // Set when these triangles are `scaledFrom`'s stretched along the local axes by `scale` (all
+  // positive): a drawer may draw that one mesh for every size, in one instanced call.
+  std::shared_ptr<const Mesh> scaledFrom;
+  glm::vec3 scale{1.0f};
 
   std::size_t TriangleCount() const { return indices.size() / 3; }
   // The box around every position (zero at the origin for an empty mesh).

@@ -1,11 +1,27 @@
 #include "engine/geometry/ProceduralMeshCache.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "engine/geometry/ProceduralMesh.h"
 
 namespace engine {
+namespace {
+
+// How a shape of this size stretches the one of size 1 along its axes; zero when it does not (a
+// capsule's caps stay round, and a flat or mirrored size is no stretch).
+glm::vec3 StretchOfUnit(std::string_view shape, const glm::vec3& size) {
+  glm::vec3 stretch(0.0f);
+  if (shape == "Box" || shape == "Wedge") stretch = size;
+  else if (shape == "Cylinder") stretch = glm::vec3(size.x, size.y, size.x);  // round, by its diameter
+  else if (shape == "Plane") stretch = glm::vec3(size.x, 1.0f, size.z);
+  for (int axis = 0; axis < 3; ++axis)
+    if (!(std::isfinite(stretch[axis]) && stretch[axis] > 0.0f)) return glm::vec3(0.0f);
+  return stretch;
+}
+
+}  // namespace
 
 ProceduralMeshCache& ProceduralMeshCache::Instance() {
   static ProceduralMeshCache cache;
@@ -14,6 +30,10 @@ ProceduralMeshCache& ProceduralMeshCache::Instance() {
 
 std::shared_ptr<const Mesh> ProceduralMeshCache::Get(std::string_view shape, const glm::vec3& size, int segments) {
   ProceduralMeshCache& cache = Instance();
+  const glm::vec3 stretch = StretchOfUnit(shape, size);
+  const bool stretched = stretch != glm::vec3(0.0f) && size != glm::vec3(1.0f);
+  // Before the lock: the unit shape is an entry of its own.
+  std::shared_ptr<const Mesh> unit = stretched ? Get(shape, glm::vec3(1.0f), segments) : nullptr;
   Key key{std::string(shape), std::bit_cast<std::uint32_t>(size.x), std::bit_cast<std::uint32_t>(size.y),
           std::bit_cast<std::uint32_t>(size.z), segments};
   std::lock_guard lock(cache.m_mutex);
@@ -22,6 +42,12 @@ std::shared_ptr<const Mesh> ProceduralMeshCache::Get(std::string_view shape, con
     if (auto mesh = found->second.lock()) return mesh;
   std::shared_ptr<const Mesh> mesh = ProceduralMesh::ByName(shape, size, segments);
   if (!mesh) return nullptr;
+  if (unit) {
+    auto scaled = std::make_shared<Mesh>(*mesh);
+    scaled->scaledFrom = std::move(unit);
+    scaled->scale = stretch;
+    mesh = std::move(scaled);
+  }
   if (found != cache.m_meshes.end()) found->second = mesh;
   else cache.m_meshes.emplace(std::move(key), mesh);
   if (cache.m_meshes.size() >= cache.m_pruneAt) cache.Prune();

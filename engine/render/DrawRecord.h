@@ -21,9 +21,10 @@ struct Mesh;
 struct DrawRecord {
   std::uint64_t drawer = 0;        // the drawer's id; 0 for none
   std::weak_ptr<const Mesh> mesh;  // the mesh `gpuMesh` was made from, compared by owner
-  const void* gpuMesh = nullptr;   // the drawer's upload of it
+  const void* gpuMesh = nullptr;   // the drawer's upload of it, or of the mesh it is scaled from
+  glm::vec3 meshScale{1.0f};       // from the uploaded mesh to this one, folded into `model`
   std::uint64_t boxVersion = 0;    // the transform version of `model` and `box`; 0 for none
-  glm::mat4 model{1.0f};
+  glm::mat4 model{1.0f};            // the world matrix with `meshScale` folded in
   Bounds box;
   bool posed = false;
   std::uint64_t poseVersion = 0;   // the transform version when the pose was recorded

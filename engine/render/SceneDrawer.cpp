@@ -253,7 +253,7 @@ bool SceneDrawer::InterpolatedModel(const MeshRenderer& renderer, const DrawReco
   const glm::vec3 position = glm::mix(record.previousPosition, record.position, interpolation);
   const glm::quat rotation = glm::slerp(record.previousRotation, record.rotation, interpolation);
   model = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
-          glm::scale(glm::mat4(1.0f), transform.LossyScale());
+          glm::scale(glm::mat4(1.0f), transform.LossyScale() * record.meshScale);
   return true;
 }
 
@@ -263,9 +263,12 @@ const SceneDrawer::GpuMesh* SceneDrawer::MeshOf(const MeshRenderer& renderer, Dr
   // reference keeps the old owner from coming back.
   const bool same = !record.mesh.owner_before(mesh) && !mesh.owner_before(record.mesh);
   if (same && record.gpuMesh && mesh) return static_cast<const GpuMesh*>(record.gpuMesh);
-  const GpuMesh* gpu = Upload(mesh);
+  // A stretched shape is drawn as its unit one, so every size of it shares one instanced call.
+  const bool scaled = mesh && mesh->scaledFrom;
+  const GpuMesh* gpu = Upload(scaled ? mesh->scaledFrom : mesh);
   record.mesh = mesh;
   record.gpuMesh = gpu;
+  record.meshScale = scaled ? mesh->scale : glm::vec3(1.0f);
   record.boxVersion = 0;
   return gpu;
 }
@@ -372,7 +375,7 @@ void SceneDrawer::Draw(const DrawLists& lists, const ParticleSystem& particles, 
       model = &moving;
       box = &movingBox;
     } else if (const Transform& transform = renderer.GetTransform(); record.boxVersion != transform.Version()) {
-      record.model = transform.LocalToWorldMatrix();
+      record.model = glm::scale(transform.LocalToWorldMatrix(), record.meshScale);
       record.box = mesh->localBounds.Transformed(record.model);
       record.boxVersion = transform.Version();
     }

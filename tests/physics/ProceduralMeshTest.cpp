@@ -9,6 +9,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/geometry/MeshShape.h"
 #include "engine/geometry/ProceduralMesh.h"
+#include "engine/geometry/ProceduralMeshCache.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
@@ -121,6 +122,45 @@ TEST_F(SceneMeshTest, ShapesOfTheSameParametersShareOneMeshWhileItIsUsed) {
   crate.reset();
   engine::Resources::UnloadUnusedAssets();
   EXPECT_TRUE(shared.expired()) << "the cache holds no mesh alive by itself";
+}
+
+// A box, wedge, cylinder or plane of any size is its unit shape stretched along the axes, so a
+// drawer can draw the unit one for all of them; the normals are the unit's carried through the
+// stretch. A capsule's caps stay round, and a flat or mirrored size is no stretch.
+TEST_F(SceneMeshTest, StretchedShapesAreTheirUnitShapeScaled) {
+  struct Case {
+    const char* shape;
+    glm::vec3 size;
+    glm::vec3 scale;  // zero: not a stretch of the unit shape
+  } cases[] = {
+      {"Box", {1, 2, 3}, {1, 2, 3}},      {"Wedge", {2, 1, 4}, {2, 1, 4}},
+      {"Cylinder", {1, 2, 3}, {1, 2, 1}}, {"Plane", {4, 0, 2}, {4, 1, 2}},
+      {"Box", {1, 1, 1}, {0, 0, 0}},      {"Capsule", {1, 3, 1}, {0, 0, 0}},
+      {"Box", {0, 2, 3}, {0, 0, 0}},      {"Box", {-1, 2, 3}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shape) + " " + std::to_string(c.size.x));
+    const std::shared_ptr<const Mesh> mesh = engine::ProceduralMeshCache::Get(c.shape, c.size, 12);
+    ASSERT_TRUE(mesh);
+    if (c.scale == glm::vec3(0.0f)) {
+      EXPECT_EQ(mesh->scaledFrom, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(mesh->scaledFrom);
+    EXPECT_EQ(mesh->scaledFrom, engine::ProceduralMeshCache::Get(c.shape, glm::vec3(1.0f), 12));
+    EXPECT_EQ(mesh->scale, c.scale);
+    const Mesh& unit = *mesh->scaledFrom;
+    ASSERT_EQ(unit.positions.size(), mesh->positions.size());
+    EXPECT_EQ(unit.indices, mesh->indices);
+    for (std::size_t i = 0; i < unit.positions.size(); ++i) {
+      const glm::vec3 position = unit.positions[i] * c.scale;
+      const glm::vec3 normal = glm::normalize(unit.normals[i] / c.scale);
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(mesh->positions[i][axis], position[axis], 1e-5f) << "vertex " << i;
+        EXPECT_NEAR(mesh->normals[i][axis], normal[axis], 1e-5f) << "vertex " << i;
+      }
+    }
+  }
 }
 
 TEST_F(SceneMeshTest, AMeshColliderTakesTheRenderersMeshFromATemplate) {

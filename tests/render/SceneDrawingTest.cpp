@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/geometry/ProceduralMesh.h"
+#include "engine/geometry/ProceduralMeshCache.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/MaterialSlot.h"
@@ -175,6 +176,12 @@ TEST_F(SceneDrawingTest, AStillRendererIsDrawnAnewWhenItsPlaceOrMeshChanges) {
          renderer->SetMesh(std::make_shared<engine::Mesh>(engine::ProceduralMesh::Box(glm::vec3(0.5f))));
        },
        {2.0f, 1.0f, -0.25f}, 0.5f, 0},
+      // Shared boxes of every size are one mesh to the drawer, scaled to each.
+      {"given a shared box", [&] { renderer->SetMesh(engine::ProceduralMeshCache::Get("Box", glm::vec3(0.8f), 16)); },
+       {2.0f, 1.0f, -0.4f}, 0.8f, 0},
+      {"given a shared box of another size",
+       [&] { renderer->SetMesh(engine::ProceduralMeshCache::Get("Box", glm::vec3(0.6f), 16)); },
+       {2.0f, 1.0f, -0.3f}, 0.6f, 0},
       {"just out of view", [&] { holder->GetTransform().SetPosition({4.5f, 0.0f, 0.0f}); }, {}, 0.0f, 1},
       {"given a mesh that reaches into view",
        [&] { renderer->SetMesh(std::make_shared<engine::Mesh>(engine::ProceduralMesh::Box(glm::vec3(14.0f)))); }, {},
@@ -200,6 +207,37 @@ TEST_F(SceneDrawingTest, AStillRendererIsDrawnAnewWhenItsPlaceOrMeshChanges) {
     const float side = c.size * static_cast<float>(Height()) * 0.5f /
                        ((c.front.z + kCameraDistance) * std::tan(glm::radians(30.0f)));
     EXPECT_NEAR(static_cast<float>(red.inside), side * side, 0.1f * side * side) << c.what;
+  }
+}
+
+// Boxes of different sizes from the shape cache are drawn in one instanced call, each at its
+// own size: the face toward the camera is filled to its edges and no further (a side face may
+// show beside it, toward the middle of the view).
+TEST_F(SceneDrawingTest, SharedBoxesOfEverySizeAreDrawnInOneCallAtTheirOwnSize) {
+  const glm::vec3 sizes[] = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.5f, 1.0f}, {0.5f, 2.0f, 3.0f}};
+  const float across[] = {-2.2f, 0.0f, 2.2f};
+  for (int i = 0; i < 3; ++i)
+    Box("Shared", {across[i], 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f})
+        ->GetComponent<engine::MeshRenderer>()
+        ->SetMesh(engine::ProceduralMeshCache::Get("Box", sizes[i], 16));
+  const engine::Texture frame = DrawFrame();
+  EXPECT_EQ(Stats().meshesDrawn, 3);
+  EXPECT_EQ(Stats().drawCalls, 1);
+  auto red = [&](glm::vec2 min, glm::vec2 size) { return CountPixels(frame, {min, size}, Reddish).inside; };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const glm::vec2 low = Projected({across[i] - 0.5f * sizes[i].x, -0.5f * sizes[i].y, -0.5f * sizes[i].z});
+    const glm::vec2 high = Projected({across[i] + 0.5f * sizes[i].x, 0.5f * sizes[i].y, -0.5f * sizes[i].z});
+    const glm::vec2 inner = high - low - glm::vec2(6.0f);
+    EXPECT_GE(static_cast<float>(red(low + glm::vec2(3.0f), inner)), 0.98f * inner.x * inner.y);
+    EXPECT_EQ(red({low.x + 3.0f, high.y + 3.0f}, {inner.x, 6.0f}), 0) << "above";
+    EXPECT_EQ(red({low.x + 3.0f, low.y - 9.0f}, {inner.x, 6.0f}), 0) << "below";
+    if (across[i] <= 0.0f) {
+      EXPECT_EQ(red({low.x - 9.0f, low.y + 3.0f}, {6.0f, inner.y}), 0) << "left";
+    }
+    if (across[i] >= 0.0f) {
+      EXPECT_EQ(red({high.x + 3.0f, low.y + 3.0f}, {6.0f, inner.y}), 0) << "right";
+    }
   }
 }
 
