@@ -15,6 +15,7 @@ constexpr std::array<float, 3> kSwitches = {4.0f, 8.0f, 12.0f};
 constexpr float kEdgeRoom = 0.5f;       // beyond the rider's radius, kept from the road's edge
 constexpr float kCloseRoom = 0.6f;      // a hydrant passed closer than this costs a little
 constexpr float kBoostOverlap = 0.3f;   // how far onto a band a line must run to count on it
+constexpr float kBoostScore = 10.0f;    // a band taken now; less the further off it is
 constexpr float kLongestPiece = 6.0f;   // deeper than any track piece's box
 constexpr std::size_t kMostPieces = 64; // pieces within the look-ahead; a track has a handful
 
@@ -36,6 +37,7 @@ Near PiecesAhead(const std::vector<RaceLinePlanner::Piece>& all, float z, float 
 // or a cover met on the way replaces the effect, as a rider's running effect is replaced.
 class SpeedModel {
  public:
+  SpeedModel() = default;  // a placeholder until copied over
   explicit SpeedModel(const RaceLinePlanner::Handling& h) : m_h(&h), m_pedal(h.pedalSpeed), m_effect(h.effect) {}
 
   float SidewaysPerMetre() const {
@@ -59,8 +61,8 @@ class SpeedModel {
     return m_effect.speed * (1.0f - m_elapsed / m_effect.seconds);
   }
 
-  const RaceLinePlanner::Handling* m_h;
-  float m_pedal;
+  const RaceLinePlanner::Handling* m_h = nullptr;
+  float m_pedal = 0.0f;
   RaceLinePlanner::Effect m_effect;
   float m_elapsed = 0.0f;
 };
@@ -104,7 +106,7 @@ void Meet(const Near& near, float z, const RaceLinePlanner::Handling& h, Ride& r
           ride.counted |= bit;
           ride.speed.Take(p.effect);
           if (p.kind == RaceLinePlanner::Kind::Slow) ride.score -= 4.0f;
-          else if (room < -kBoostOverlap) ride.score += 10.0f * (1.0f - 0.5f * ride.ahead / L);
+          else if (room < -kBoostOverlap) ride.score += kBoostScore * (1.0f - 0.5f * ride.ahead / L);
         }
         break;
     }
@@ -126,6 +128,16 @@ void RideTo(const Near& near, float z, const RaceLinePlanner::Handling& h, float
     ride.ahead += step;
     Meet(near, z, h, ride);
   }
+}
+
+// Bands the ride has not taken that lie beyond `fromZ`.
+int BoostsLeft(const Near& near, float fromZ, const RaceLinePlanner::Handling& h, const Ride& ride) {
+  int left = 0;
+  for (std::size_t i = 0; i < near.count; ++i)
+    if (near.pieces[i]->kind == RaceLinePlanner::Kind::Boost && !(ride.counted & (std::uint64_t{1} << i)) &&
+        near.pieces[i]->maxZ + h.riderRadius >= fromZ)
+      ++left;
+  return left;
 }
 
 // What a line costs apart from the road: small moves and the middle of the road are safer, and
@@ -187,27 +199,34 @@ float RaceLinePlanner::Choose(float x, float z, float steeringX, const Handling&
       best = line;
     }
   };
+  // One target all the way first, noting where each line passes the switch points; then the
+  // two-part lines (round one piece, then round the next) from there, but only those that could
+  // still beat the best: what is left to gain after a switch is the bands not yet taken.
+  static_assert(kSwitches.size() == 3);
+  std::array<std::array<Ride, kSwitches.size()>, kLanes> atSwitch{};
   for (int first = 0; first < kLanes; ++first) {
-    // One target all the way, passing the switch points of the two-part lines on the way.
-    static_assert(kSwitches.size() == 3);
-    std::array<Ride, kSwitches.size()> atSwitch{start, start, start};
     Ride ride = start;
     for (std::size_t i = 0; i < kSwitches.size(); ++i) {
       RideTo(near, z, handling, lane(first), kSwitches[i], ride);
-      atSwitch[i] = ride;
+      atSwitch[static_cast<std::size_t>(first)][i] = ride;
     }
     RideTo(near, z, handling, lane(first), kLookAhead, ride);
     consider({lane(first), lane(first), kLookAhead}, ride);
-    // Two-part lines: round one piece, then round the next.
+  }
+  for (int first = 0; first < kLanes; ++first)
     for (std::size_t i = 0; i < kSwitches.size(); ++i) {
-      if (atSwitch[i].hit) continue;  // no second part saves it
+      const Ride& from = atSwitch[static_cast<std::size_t>(first)][i];
+      if (from.hit) continue;  // no second part saves it
+      const float firstX = lane(first);
+      const float mostLeft = from.score + kBoostScore * static_cast<float>(BoostsLeft(near, z + kSwitches[i], handling, from)) +
+                             MoveCost({firstX, firstX, kLookAhead}, x, steeringX, attackX) + 0.05f * std::abs(firstX);
+      if (mostLeft <= bestScore) continue;
       for (int then = 0; then < kLanes; ++then) {
         if (then == first) continue;
-        Ride rest = atSwitch[i];
+        Ride rest = from;
         RideTo(near, z, handling, lane(then), kLookAhead, rest);
-        consider({lane(first), lane(then), kSwitches[i]}, rest);
+        consider({firstX, lane(then), kSwitches[i]}, rest);
       }
     }
-  }
   return best.firstX;
 }
