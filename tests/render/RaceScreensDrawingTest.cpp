@@ -47,6 +47,19 @@ std::function<bool(const Rgba&)> Toward(const Rgba& colour, const Rgba& under) {
   return [=](const Rgba& p) { return 4 * Distance2(p, colour) < Distance2(p, under); };
 }
 
+// Relative luminance of a screen colour, as contrast ratios are measured.
+double Luminance(const Rgba& c) {
+  auto linear = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+// Pixels darker than `under` by a contrast ratio of at least `ratio`.
+std::function<bool(const Rgba&)> DarkerThan(const Rgba& under, double ratio) {
+  return [=](const Rgba& p) { return (Luminance(under) + 0.05) >= ratio * (Luminance(p) + 0.05); };
+}
+
 // The pixels of a rectangle for which `match` holds, and the rectangle's own pixel count.
 struct Share {
   int matching = 0;
@@ -149,6 +162,9 @@ TEST_F(RaceScreensDrawingTest, TheMatchScreenShowsThePlatesInTheSkinsColours) {
     } else {
       EXPECT_LT(background.Fraction(), 0.1) << "an opponent's plate is grey";
       EXPECT_GT(Count(picture, name, Toward(skin, under)).matching, 20) << "the name in the skin's colour";
+      // Skin colours sit too near the grey to read on their own (a blue one all but vanishes):
+      // a dark edge round the letters sets every name off.
+      EXPECT_GT(Count(picture, name, DarkerThan(under, 3.0)).matching, 20) << "the name set off from its plate";
     }
   }
 }
