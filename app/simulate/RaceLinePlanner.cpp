@@ -11,7 +11,7 @@ constexpr float kStep = 0.4f;           // metres between two looks at a line ov
 constexpr float kLongStep = 2.0f;       // and between pieces
 constexpr int kLanes = 11;              // targets across the road
 // Metres before a two-part line takes its second target.
-constexpr std::array<float, 3> kSwitches = {4.0f, 8.0f, 12.0f};
+constexpr std::array<float, 2> kSwitches = {5.0f, 10.0f};
 constexpr float kEdgeRoom = 0.5f;       // beyond the rider's radius, kept from the road's edge
 constexpr float kCloseRoom = 0.6f;      // a hydrant passed closer than this costs a little
 constexpr float kBoostOverlap = 0.3f;   // how far onto a band a line must run to count on it
@@ -202,7 +202,6 @@ float RaceLinePlanner::Choose(float x, float z, float steeringX, const Handling&
   // One target all the way first, noting where each line passes the switch points; then the
   // two-part lines (round one piece, then round the next) from there, but only those that could
   // still beat the best: what is left to gain after a switch is the bands not yet taken.
-  static_assert(kSwitches.size() == 3);
   std::array<std::array<Ride, kSwitches.size()>, kLanes> atSwitch{};
   for (int first = 0; first < kLanes; ++first) {
     Ride ride = start;
@@ -221,7 +220,7 @@ float RaceLinePlanner::Choose(float x, float z, float steeringX, const Handling&
       const float mostLeft = from.score + kBoostScore * static_cast<float>(BoostsLeft(near, z + kSwitches[i], handling, from)) +
                              MoveCost({firstX, firstX, kLookAhead}, x, steeringX, attackX) + 0.05f * std::abs(firstX);
       if (mostLeft <= bestScore) continue;
-      for (int then = 0; then < kLanes; ++then) {
+      for (int then = 0; then < kLanes; then += 2) {  // every other lane is choice enough for later
         if (then == first) continue;
         Ride rest = from;
         RideTo(near, z, handling, lane(then), kLookAhead, rest);
