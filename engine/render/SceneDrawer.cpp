@@ -26,6 +26,8 @@
 namespace engine {
 namespace {
 
+// Diffuse light per vertex (the look has no highlights, so a face lights the same either way),
+// the fog per pixel: a software rasteriser's cost is in the pixels.
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -38,38 +40,33 @@ layout(location = 7) in vec3 a_normal1;
 layout(location = 8) in vec3 a_normal2;
 layout(location = 9) in vec4 a_color;   // and the material colour
 uniform mat4 u_viewProjection;
-out vec3 v_world;
-out vec3 v_normal;
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_cameraPosition;
+out vec3 v_fromCamera;
 out vec4 v_color;
 void main() {
   mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
   vec4 world = model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_normal = mat3(a_normal0, a_normal1, a_normal2) * a_normal;
-  v_color = a_color;
+  vec3 n = normalize(mat3(a_normal0, a_normal1, a_normal2) * a_normal);
+  float diffuse = max(dot(n, -u_lightDirection), 0.0);
+  v_color = vec4(a_color.rgb * (u_ambient + u_lightColor * diffuse), a_color.a);
+  v_fromCamera = world.xyz - u_cameraPosition;
   gl_Position = u_viewProjection * world;
 }
 )";
 
 constexpr const char* kFragment = R"(
 precision mediump float;
-in vec3 v_world;
-in vec3 v_normal;
+in vec3 v_fromCamera;
 in vec4 v_color;
-uniform vec3 u_lightDirection;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambient;
-uniform vec3 u_cameraPosition;
 uniform vec3 u_fogColor;
-uniform vec2 u_fogRange;
+uniform vec2 u_fog;  // where it starts, and 1 / its depth
 layout(location = 0) out vec4 o_color;
 void main() {
-  vec3 n = normalize(v_normal);
-  float diffuse = max(dot(n, -u_lightDirection), 0.0);
-  vec3 lit = v_color.rgb * (u_ambient + u_lightColor * diffuse);
-  float distance = length(v_world - u_cameraPosition);
-  float fog = clamp((distance - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
-  o_color = vec4(mix(lit, u_fogColor, fog), v_color.a);
+  float fog = clamp((length(v_fromCamera) - u_fog.x) * u_fog.y, 0.0, 1.0);
+  o_color = vec4(mix(v_color.rgb, u_fogColor, fog), v_color.a);
 }
 )";
 
@@ -449,7 +446,7 @@ void SceneDrawer::UseMeshProgram() {
   glUniform3f(m_program.Uniform("u_ambient"), lit.ambient.r, lit.ambient.g, lit.ambient.b);
   glUniform3fv(m_program.Uniform("u_cameraPosition"), 1, glm::value_ptr(m_cameraPosition));
   glUniform3f(m_program.Uniform("u_fogColor"), m_fogColor.r, m_fogColor.g, m_fogColor.b);
-  glUniform2f(m_program.Uniform("u_fogRange"), m_fogStart, m_fogEnd);
+  glUniform2f(m_program.Uniform("u_fog"), m_fogStart, 1.0f / std::max(m_fogEnd - m_fogStart, 0.001f));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
