@@ -7,7 +7,8 @@
 // presenting the frame including the wait for the rasteriser (llvmpipe fills pixels there, not in
 // the draw calls) and of the whole frame, as the F3 overlay shows them, and the heap allocations
 // per frame; and the processor time of all the process's threads per frame, the rasteriser's work,
-// which a loaded machine stretches less than the wall-clock times.
+// which a loaded machine stretches less than the wall-clock times, and the swap alone (offscreen it
+// copies nothing; BIKERACE_BENCH_WINDOW=1 measures a real window, e.g. under xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -85,7 +86,7 @@ void BM_RaceFrame(benchmark::State& state) {
   engine::WindowSettings settings;
   settings.width = 720;
   settings.height = 1280;
-  settings.offscreen = true;
+  settings.offscreen = !std::getenv("BIKERACE_BENCH_WINDOW");  // set: a real window, where a display is
   settings.vsync = false;
   settings.fixedFrameSeconds = 1.0f / 60.0f;
   auto platform = engine::SdlPlatform::Open(settings);
@@ -122,7 +123,7 @@ void BM_RaceFrame(benchmark::State& state) {
   engine::FrameTimings timings;  // the measured frames alone, as the overlay keeps them
   std::int64_t frames = 0;
   std::uint64_t allocations = 0;
-  std::vector<double> cpuSeconds(600);
+  std::vector<double> cpuSeconds(600), swapSeconds(600);  // the last 600 measured frames
   for (auto _ : state) {
     // Between races (result screen, match screen, countdown) nothing is measured.
     while (!racing()) runFrame();
@@ -131,16 +132,19 @@ void BM_RaceFrame(benchmark::State& state) {
     platform->BeginFrame(frame);
     player.Fill(frame);  // the player's finger, not the game: its own allocations are not counted
     const std::uint64_t before = AllocationCount();
-    std::chrono::steady_clock::time_point presentStart, end;
+    std::chrono::steady_clock::time_point presentStart, end, swapStart;
     {
       const AllocationTrace trace;
       engine.RunFrame(frame);
       presentStart = std::chrono::steady_clock::now();
       renderer.Finish();
+      swapStart = std::chrono::steady_clock::now();
       platform->EndFrame();
       end = std::chrono::steady_clock::now();
     }
     cpuSeconds[static_cast<std::size_t>(frames) % cpuSeconds.size()] = ProcessCpuSeconds() - cpuStart;
+    swapSeconds[static_cast<std::size_t>(frames) % swapSeconds.size()] =
+        std::chrono::duration<double>(end - swapStart).count();
     allocations += AllocationCount() - before;
     if (AllocationCount() != before && std::getenv("BIKERACE_ALLOCATION_TRACE"))
       std::fprintf(stderr, "measured frame %lld: %llu allocations, %d particles, %d labels drawn\n",
@@ -161,9 +165,13 @@ void BM_RaceFrame(benchmark::State& state) {
   state.counters["present_p99_ms"] = ms(FrameTimings::kPresenting, 0.99);
   state.counters["frame_median_ms"] = ms(FrameTimings::kWhole, 0.5);
   state.counters["frame_p99_ms"] = ms(FrameTimings::kWhole, 0.99);
-  cpuSeconds.resize(std::min<std::size_t>(cpuSeconds.size(), static_cast<std::size_t>(frames)));
-  std::sort(cpuSeconds.begin(), cpuSeconds.end());
-  state.counters["cpu_all_threads_median_ms"] = cpuSeconds.empty() ? 0.0 : cpuSeconds[cpuSeconds.size() / 2] * 1000.0;
+  auto medianMs = [&](std::vector<double>& seconds) {
+    seconds.resize(std::min<std::size_t>(seconds.size(), static_cast<std::size_t>(frames)));
+    std::sort(seconds.begin(), seconds.end());
+    return seconds.empty() ? 0.0 : seconds[seconds.size() / 2] * 1000.0;
+  };
+  state.counters["cpu_all_threads_median_ms"] = medianMs(cpuSeconds);
+  state.counters["swap_median_ms"] = medianMs(swapSeconds);  // of presenting, after the rasteriser is done
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
   state.counters["meshes_drawn"] = renderer.LastStats().meshesDrawn;
   state.counters["draw_calls"] = renderer.LastStats().drawCalls;
