@@ -41,8 +41,8 @@ struct TrackBench {
   void DestroyTrack() {
     engine::GameObject::DestroyImmediate(map->m_StartBackgroundItem.Get());
     engine::GameObject::DestroyImmediate(map->m_EndBackgroundItem.Get());
-    for (auto& item : map->m_BackgroundMapItems) engine::GameObject::DestroyImmediate(item.Get());
-    for (auto& item : map->m_PathItems) engine::GameObject::DestroyImmediate(item.Get());
+    engine::GameObject::DestroyImmediate(map->m_BackgroundMapItems);
+    engine::GameObject::DestroyImmediate(map->m_PathItems);
     map->m_BackgroundMapItems.clear();
     map->m_PathItems.clear();
   }

@@ -93,8 +93,7 @@ void MapController::OnReset() {
   for (const auto& element : m_allElements)
     if (element) element->OnReset();
 
-  for (const auto& item : m_BackgroundMapItems)
-    if (item) engine::GameObject::DestroyImmediate(item.Get());
+  engine::GameObject::DestroyImmediate(m_BackgroundMapItems);
   m_BackgroundMapItems.clear();
   m_backgroundSources.clear();
   m_PathItemEndZPosition = RandomlyGenerateMapItems(level->BackgroundMapItemList, level->MaxMapItemCount,
@@ -105,8 +104,7 @@ void MapController::OnReset() {
   endPosition.z = m_PathItemEndZPosition;
   end.SetPosition(endPosition);
 
-  for (const auto& item : m_PathItems)
-    if (item) engine::GameObject::DestroyImmediate(item.Get());
+  engine::GameObject::DestroyImmediate(m_PathItems);
   m_PathItems.clear();
   m_pathSources.clear();
   m_PathItems.emplace_back(Clone(level->EndPathItem, glm::vec3(0.0f), kNoRotation, &m_pathSources));

@@ -21,8 +21,14 @@ Object& Object::operator=(const Object& other) {
 Object::~Object() = default;
 
 std::weak_ptr<const void> Object::LifeToken() const {
+  if (m_lifeEnded) return {};  // expired: a reference made now must not outlive the memory
   if (!m_lifeToken) m_lifeToken = MakeToken();
   return m_lifeToken;
+}
+
+void Object::EndLife() {
+  m_lifeEnded = true;
+  m_lifeToken.reset();
 }
 
 }  // namespace engine

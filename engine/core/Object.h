@@ -19,6 +19,9 @@ class Object {
   // Expires when the object is freed; Ref<T> watches it. Made on first use: most objects are
   // never referenced, and cloning is dominated by allocations.
   std::weak_ptr<const void> LifeToken() const;
+  // From now on references to it read as null: its destruction is final, though the memory may
+  // go a little later (a batch of destructions frees its objects together).
+  void EndLife();
 
  protected:
   std::string m_name;
@@ -26,6 +29,7 @@ class Object {
  private:
   int m_instanceId;
   mutable std::shared_ptr<const void> m_lifeToken;
+  bool m_lifeEnded = false;
 };
 
 }  // namespace engine

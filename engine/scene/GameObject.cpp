@@ -87,6 +87,7 @@ void GameObject::DestroyImmediate(GameObject* object) {
 void GameObject::DestroyImmediate(Component* component) {
   if (component && component->m_gameObject && component->m_gameObject->m_live) World::Current().DestroyNow(*component);
 }
+void GameObject::DestroyImmediate(std::span<const Ref<GameObject>> objects) { World::Current().DestroyNow(objects); }
 
 void GameObject::DontDestroyOnLoad(GameObject* object) {
   if (!object || !object->m_live) return;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
@@ -46,6 +48,8 @@ class GameObject final : public Object {
   static void Destroy(Component* component);
   static void DestroyImmediate(GameObject* object);
   static void DestroyImmediate(Component* component);
+  // Many at once (a track's pieces): linear in the objects, where one call each is quadratic.
+  static void DestroyImmediate(std::span<const Ref<GameObject>> objects);
   // The object (a root, or moved to the root) survives single-mode scene loads.
   static void DontDestroyOnLoad(GameObject* object);
 

@@ -1,6 +1,8 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <functional>
+#include <span>
 
 #include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -334,12 +336,66 @@ void World::DestroyNow(GameObject& object) {
     return;
   }
   HookScope scope(*this);
+  Retire(object);
+  // Free it: take it out of its owner's list.
+  if (std::vector<std::unique_ptr<GameObject>>* owner = OwnerList(object)) {
+    auto it = std::find_if(owner->begin(), owner->end(), [&](auto& o) { return o.get() == &object; });
+    if (it != owner->end()) {
+      std::unique_ptr<GameObject> doomed = std::move(*it);
+      owner->erase(it);
+      doomed.reset();
+    }
+  }
+}
+
+void World::DestroyNow(std::span<const Ref<GameObject>> objects) {
+  if (m_hookDepth > 0) {
+    for (const Ref<GameObject>& object : objects)
+      if (object) m_postponedObjects.push_back(object);
+    return;
+  }
+  HookScope scope(*this);
+  std::vector<std::vector<std::unique_ptr<GameObject>>*> owners;
+  for (const Ref<GameObject>& ref : objects) {
+    GameObject* object = ref.Get();  // null for one that went with an earlier one's tree
+    if (!object || object->m_destroying) continue;
+    Retire(*object);
+    if (auto* list = OwnerList(*object)) owners.push_back(list);
+  }
+  // Out of their owners' lists together, one pass per list: taking each out alone is linear in
+  // its list, and a track is thousands of roots of one scene. Nothing is freed before every list
+  // is done, so a list inside a tree that goes is still there to be passed over.
+  std::sort(owners.begin(), owners.end(), std::less<>{});
+  owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+  std::vector<std::unique_ptr<GameObject>> doomed;
+  for (std::vector<std::unique_ptr<GameObject>>* list : owners) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      std::unique_ptr<GameObject>& entry = (*list)[i];
+      if (entry->m_destroying && !entry->m_live) doomed.push_back(std::move(entry));
+      else if (i != kept) (*list)[kept++] = std::move(entry);
+      else ++kept;
+    }
+    list->resize(kept);
+  }
+  doomed.clear();  // freed once no list holds them
+}
+
+std::vector<std::unique_ptr<GameObject>>* World::OwnerList(GameObject& object) {
+  if (object.m_parent) return &object.m_parent->m_children;
+  return object.m_scene ? &object.m_scene->m_roots : nullptr;
+}
+
+void World::Retire(GameObject& object) {
   object.ForEachInTree([](GameObject& each) { each.m_destroying = true; });
-  // OnDisable for what was active, then OnDestroy for what had woken, parents first.
+  // OnDisable for what was active, then OnDestroy for what had woken, parents first. A part
+  // retired already (a batch naming both a tree and something in it) is passed over.
   object.ForEachInTree([&](GameObject& each) {
+    if (!each.m_live) return;
     for (std::size_t i = 0; i < each.m_components.size(); ++i) DeactivateComponent(*each.m_components[i]);
   });
   object.ForEachInTree([&](GameObject& each) {
+    if (!each.m_live) return;
     for (std::size_t i = 0; i < each.m_components.size(); ++i) {
       Component& c = *each.m_components[i];
       if (c.m_destroyed) continue;
@@ -348,24 +404,15 @@ void World::DestroyNow(GameObject& object) {
     }
   });
   object.ForEachInTree([&](GameObject& each) {
+    if (!each.m_live) return;
     for (auto& c : each.m_components) {
       UnregisterComponent(*c);
       LeaveStartQueue(*c);
+      c->EndLife();
     }
     each.m_live = false;
+    each.EndLife();
   });
-  // Free it: take it out of its owner's list.
-  std::vector<std::unique_ptr<GameObject>>* owner = nullptr;
-  if (object.m_parent) owner = &object.m_parent->m_children;
-  else if (object.m_scene) owner = &object.m_scene->m_roots;
-  if (owner) {
-    auto it = std::find_if(owner->begin(), owner->end(), [&](auto& o) { return o.get() == &object; });
-    if (it != owner->end()) {
-      std::unique_ptr<GameObject> doomed = std::move(*it);
-      owner->erase(it);
-      doomed.reset();
-    }
-  }
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,9 @@ class World {
   void RequestDestroy(Component& component);
   void DestroyNow(GameObject& object);
   void DestroyNow(Component& component);
+  // Several trees: each one's hooks in turn, as one by one, then all leave their owners' lists
+  // together. Until then the hooks of later ones still find the earlier in those lists, retired.
+  void DestroyNow(std::span<const Ref<GameObject>> objects);
 
   RoutineScheduler& Routines() { return m_routines; }
   std::size_t LiveComponentCount(int phaseIndex) const;
@@ -104,6 +108,9 @@ class World {
   void Compact(int phaseIndex);
   bool ManyHoles(int phaseIndex) const;
   void LeaveStartQueue(Component& component);
+  // A destruction's hooks and unregistering, parents first; the tree stays in its owner's list.
+  void Retire(GameObject& object);
+  static std::vector<std::unique_ptr<GameObject>>* OwnerList(GameObject& object);
   bool DestroyRoots(Scene& scene);  // false when the scene had none
   void DestroyPostponed();
   // Destroys what the lists name (components first), emptying them.

@@ -91,6 +91,47 @@ TEST_F(DestructionTest, ImmediateDestructionNullsReferencesAtOnce) {
   EXPECT_EQ(engine::World::Current().ActiveScene()->Roots().size(), 0u);
 }
 
+// Many objects at once: the hooks in the order given (a tree's parents first, a part named after
+// its tree already gone), references null as each one's hooks end, and the rest of each list in
+// its order.
+TEST_F(DestructionTest, DestroyingManyAtOnceRunsEachOnesHooksInTurnAndKeepsTheRestInOrder) {
+  const auto make = [](const std::string& name, GameObject* parent = nullptr) {
+    GameObject* object = GameObject::Create(name, parent ? &parent->GetTransform() : nullptr);
+    object->AddComponent<Doomed>();
+    return object;
+  };
+  GameObject* a = make("A");
+  GameObject* a1 = make("A1", a);
+  GameObject* keep1 = make("Keep1");
+  GameObject* b = make("B");
+  make("B1", b);
+  GameObject* keep2 = make("Keep2");
+  GameObject* c1 = make("C1", keep2);
+  GameObject* c2 = make("C2", keep2);
+  GameObject* late = make("Late");
+  Ref<GameObject> lateRef = late;
+  const std::size_t existing = GameObject::ExistingCount();
+
+  Ref<GameObject> aRef = a;
+  b->GetComponent<Doomed>()->onDestroy = [&] {
+    EXPECT_EQ(aRef, nullptr) << "an earlier one reads as gone";
+    GameObject::DestroyImmediate(late);  // waits for the batch
+    EXPECT_TRUE(lateRef);
+  };
+  const std::vector<Ref<GameObject>> batch{a1, a, b, c1, nullptr, a1};
+  GameObject::DestroyImmediate(batch);
+
+  EXPECT_THAT(g_journal, ElementsAre("A1:OnDestroy", "A:OnDestroy", "B:OnDestroy", "B1:OnDestroy", "C1:OnDestroy",
+                                     "Late:OnDestroy"));
+  for (const Ref<GameObject>& ref : batch) EXPECT_EQ(ref, nullptr);
+  EXPECT_EQ(lateRef, nullptr);
+  std::vector<GameObject*> roots = engine::World::Current().ActiveScene()->GetRootGameObjects();
+  EXPECT_THAT(roots, ElementsAre(keep1, keep2));
+  EXPECT_EQ(keep2->GetTransform().ChildCount(), 1);
+  EXPECT_EQ(keep2->FindChild("C2"), c2);
+  EXPECT_EQ(GameObject::ExistingCount(), existing - 6) << "all freed";
+}
+
 TEST_F(DestructionTest, DestroyingAComponentLeavesItsObject) {
   GameObject* object = GameObject::Create("O");
   Ref<Doomed> deferred = object->AddComponent<Doomed>();
