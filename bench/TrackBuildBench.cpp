@@ -1,12 +1,15 @@
 // Building and rebuilding the race track from the shipped level's templates, with 15, 150 and
 // 1,500 background pieces. The per-piece time (background and path pieces together) should stay
-// flat as the track grows: the build is linear in its pieces.
+// flat as the track grows: the build is linear in its pieces. And pieces made into a race on the
+// longest track, whose loose parts make the physics world's batches of new colliders costly.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/assets/Resources.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "game/GameRegistration.h"
@@ -83,6 +86,32 @@ void BM_RebuildTrack(benchmark::State& state) {
   ReportPerPiece(state, pieces);
 }
 
+// Pieces made into a race on a long track, its loose parts all in the world: the cost of
+// entering their colliders into the broadphase (at the first query after them).
+void BM_SpawnIntoTrack(benchmark::State& state) {
+  TrackBench bench(1500);
+  if (!bench.map) return state.SkipWithError("Levels/Level01 did not load");
+  bench.Build();
+  engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+  for (int i = 0; i < 3; ++i) physics.Step(0.02f);
+  const auto& piece = bench.map->CurrentLevelResources.Get()->BackgroundMapItemList.front();
+  std::vector<engine::Ref<engine::GameObject>> spawned;
+  engine::RaycastHit hit;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < state.range(0); ++i)
+      spawned.emplace_back(engine::GameObject::Instantiate(piece->Root(), glm::vec3(0.0f, 0.0f, 12.0f * i), glm::quat(1, 0, 0, 0)));
+    state.ResumeTiming();
+    physics.Raycast(glm::vec3(0.0f, 100.0f, -50.0f), glm::vec3(0.0f, -1.0f, 0.0f), 1.0f, ~0, hit,
+                    engine::QueryTriggerInteraction::Ignore);
+    state.PauseTiming();
+    engine::GameObject::DestroyImmediate(spawned);
+    spawned.clear();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_SpawnIntoTrack)->Arg(2)->Arg(8)->Arg(32)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildTrack)->Arg(15)->Arg(150)->Arg(1500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildTrack)->Arg(15)->Arg(150)->Arg(1500)->Unit(benchmark::kMillisecond);
 

@@ -109,9 +109,10 @@ TEST_F(RigidbodyTest, MoreRestingBodiesThanThePoolsHoldAllLand) {
   for (const Rigidbody* body : bodies) ASSERT_NEAR(body->GetTransform().Position().y, 0.5f, 0.02f);
 }
 
-// Bodies made in one frame enter the broadphase together, unpaired, and still bodies never look
-// for pairs themselves: whatever they were made into must still push them out, whether it came
-// with them or had settled long before.
+// Bodies made in one frame enter the broadphase together, unpaired unless they are few beside
+// the loose bodies already there, and still bodies never look for pairs themselves: whatever
+// they were made into must still push them out, whether it came with them or had settled long
+// before. The bodies of each case stay for the next ones.
 TEST_F(RigidbodyTest, StillBodiesMadeInABatchArePushedOutOfSceneryAndEachOther) {
   struct Case {
     const char* name;
@@ -119,7 +120,9 @@ TEST_F(RigidbodyTest, StillBodiesMadeInABatchArePushedOutOfSceneryAndEachOther) 
     bool sceneryFirst;  // the scenery made and settled steps before the bodies
   } cases[] = {{"one body, settled scenery", 1, true},
                {"a batch, settled scenery", 100, true},
-               {"a batch with its scenery", 100, false}};
+               {"a batch with its scenery", 100, false},
+               {"a few among many loose bodies, settled scenery", 2, true},
+               {"a few among many loose bodies, with their scenery", 2, false}};
   float z = 0.0f;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
