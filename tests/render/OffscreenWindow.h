@@ -81,7 +81,14 @@ class OffscreenWindow : public ::testing::Test {
 struct Rgba {
   int r, g, b, a;
 };
+// A position off the picture is the test's own fault: it fails here in every build type, rather
+// than reading a neighbouring row where assertions are compiled out.
 inline Rgba PixelAt(const engine::Texture& image, int x, int yFromBottom) {
+  if (x < 0 || x >= image.Width() || yFromBottom < 0 || yFromBottom >= image.Height()) {
+    ADD_FAILURE() << "pixel (" << x << ", " << yFromBottom << ") is off the " << image.Width() << "x"
+                  << image.Height() << " picture";
+    return {0, 0, 0, 0};
+  }
   const std::uint32_t p = image.PixelRgba(x, image.Height() - 1 - yFromBottom);
   return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
           static_cast<int>(p & 255)};

@@ -292,7 +292,7 @@ TEST_F(SceneDrawingTest, TheSkyShowsBehindMeshesAndThroughSeeThroughOnes) {
   const engine::Texture frame = DrawFrame();
   EXPECT_TRUE(Reddish(PixelAt(frame, Projected({2.0f, 4.0f, -0.5f}))));
   const Rgba through = PixelAt(frame, Projected({-2.0f, 4.0f, -0.5f}));
-  const Rgba beside = PixelAt(frame, Projected({-3.5f, 4.0f, -0.5f}));
+  const Rgba beside = PixelAt(frame, Projected({-3.0f, 4.0f, -0.5f}));  // sky, half a unit past its edge
   ASSERT_LT(beside.b, 160);  // well on its way from the horizon's blue, which is the clear colour
   EXPECT_NEAR(through.b, 0.5f * beside.b, 8.0f);
   EXPECT_GT(through.g, beside.g);
