@@ -153,7 +153,8 @@ void NpcDefault::Run(float dt) {
   if (engine::GameObject* model = mount->GetModel())
     RiderMotion::Lean(*model, GetTransform(), grounded, m_GroundLayerMask, step.x, m_TargetPositionX, m_IsTouchDown,
                       m_MaxRollAngleDegrees, dt);
-  mount->SetAnimatorSpeed(m_IsTouchDown && IsGrounded() ? total / m_maxSpeed : 1.0f);
+  // Nothing has moved since the ground was probed above: its answer still holds.
+  mount->SetAnimatorSpeed(m_IsTouchDown && grounded ? total / m_maxSpeed : 1.0f);
   mount->Move(step);
   m_velocity = glm::vec3(0.0f, 0.0f, total);
 }
