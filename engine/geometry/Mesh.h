@@ -20,6 +20,14 @@ struct Mesh {
   // positive): a drawer may draw that one mesh for every size, in one instanced call.
   std::shared_ptr<const Mesh> scaledFrom;
   glm::vec3 scale{1.0f};
+  // The same shape with fewer segments, for where it looks small: below a bounding radius of
+  // `coarserBelowPixels` on screen the two outlines differ by less than a pixel.
+  std::shared_ptr<const Mesh> coarser;
+  float coarserBelowPixels = 0.0f;
+  // For a box, the faces a camera can see from each region around it, by the camera's place along
+  // each local axis (0 below the box's span, 1 within, 2 above; x + 3y + 9z): a drawer draws half
+  // the triangles or fewer. Empty for other shapes.
+  std::vector<std::shared_ptr<const Mesh>> facing;
 
   std::size_t TriangleCount() const { return indices.size() / 3; }
   // The box around every position (zero at the origin for an empty mesh).

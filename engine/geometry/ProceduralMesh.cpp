@@ -48,13 +48,16 @@ glm::vec3 Around(int i, int segments) {
 
 }  // namespace
 
-Mesh ProceduralMesh::Box(const glm::vec3& size) {
+Mesh ProceduralMesh::Box(const glm::vec3& size) { return BoxFaces(size, 0x3F); }
+
+Mesh ProceduralMesh::BoxFaces(const glm::vec3& size, unsigned faces) {
   Mesh mesh;
   const glm::vec3 h = 0.5f * size;
   for (int axis = 0; axis < 3; ++axis) {
     const int u = (axis + 1) % 3;
     const int v = (axis + 2) % 3;
     for (float side : {-1.0f, 1.0f}) {
+      if (!(faces & (1u << (2 * axis + (side > 0.0f ? 1 : 0))))) continue;
       glm::vec3 normal(0.0f);
       normal[axis] = side;
       glm::vec3 corners[4];

@@ -14,6 +14,8 @@ namespace engine {
 class ProceduralMesh {
  public:
   static Mesh Box(const glm::vec3& size);
+  // Only some of a box's faces: bit 2 * axis for the face toward -axis, the next one for +axis.
+  static Mesh BoxFaces(const glm::vec3& size, unsigned faces);
   // Upright (along y); `segments` around, at least 3.
   static Mesh Cylinder(float radius, float height, int segments = 16);
   // A ramp: the floor spans size.x by size.z, the slope rises from nothing at -z to size.y at +z.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numbers>
 
 #include "engine/geometry/ProceduralMesh.h"
 
@@ -21,6 +22,33 @@ glm::vec3 StretchOfUnit(std::string_view shape, const glm::vec3& size) {
   return stretch;
 }
 
+constexpr int kFewestSegments = 6;
+
+// Round shapes get a variant with half the segments; 0 when they have too few to halve.
+int CoarserSegments(std::string_view shape, int segments) {
+  if (shape != "Cylinder" && shape != "Capsule") return 0;
+  const int fewer = std::max(segments / 2, kFewestSegments);
+  return fewer < segments ? fewer : 0;
+}
+
+// A polygon of n sides strays from its circle by r * (1 - cos(pi / n)); under a pixel while r
+// is below this many pixels. The bounding radius the drawer measures is never smaller than r.
+float UnderAPixelBelow(int segments) {
+  return 1.0f / (1.0f - std::cos(std::numbers::pi_v<float> / static_cast<float>(segments)));
+}
+
+// A box's faces seen from each of the 27 regions around it; from inside, all of them.
+std::vector<std::shared_ptr<const Mesh>> FacingBoxes(const glm::vec3& size) {
+  std::vector<std::shared_ptr<const Mesh>> facing(27);
+  for (int region = 0; region < 27; ++region) {
+    unsigned faces = 0;
+    for (int axis = 0, rest = region; axis < 3; ++axis, rest /= 3)
+      if (rest % 3 != 1) faces |= 1u << (2 * axis + rest % 3 / 2);
+    facing[region] = std::make_shared<const Mesh>(ProceduralMesh::BoxFaces(size, faces ? faces : 0x3Fu));
+  }
+  return facing;
+}
+
 }  // namespace
 
 ProceduralMeshCache& ProceduralMeshCache::Instance() {
@@ -34,6 +62,9 @@ std::shared_ptr<const Mesh> ProceduralMeshCache::Get(std::string_view shape, con
   const bool stretched = stretch != glm::vec3(0.0f) && size != glm::vec3(1.0f);
   // Before the lock: the unit shape is an entry of its own.
   std::shared_ptr<const Mesh> unit = stretched ? Get(shape, glm::vec3(1.0f), segments) : nullptr;
+  // A stretched shape is drawn as its unit one, whose variant serves every size.
+  const int coarserSegments = stretched ? 0 : CoarserSegments(shape, segments);
+  std::shared_ptr<const Mesh> coarser = coarserSegments ? Get(shape, size, coarserSegments) : nullptr;
   Key key{std::string(shape), std::bit_cast<std::uint32_t>(size.x), std::bit_cast<std::uint32_t>(size.y),
           std::bit_cast<std::uint32_t>(size.z), segments};
   std::lock_guard lock(cache.m_mutex);
@@ -42,11 +73,19 @@ std::shared_ptr<const Mesh> ProceduralMeshCache::Get(std::string_view shape, con
     if (auto mesh = found->second.lock()) return mesh;
   std::shared_ptr<const Mesh> mesh = ProceduralMesh::ByName(shape, size, segments);
   if (!mesh) return nullptr;
-  if (unit) {
-    auto scaled = std::make_shared<Mesh>(*mesh);
-    scaled->scaledFrom = std::move(unit);
-    scaled->scale = stretch;
-    mesh = std::move(scaled);
+  const bool box = shape == "Box" && !stretched;
+  if (unit || coarser || box) {
+    auto linked = std::make_shared<Mesh>(*mesh);
+    if (unit) {
+      linked->scaledFrom = std::move(unit);
+      linked->scale = stretch;
+    }
+    if (coarser) {
+      linked->coarser = std::move(coarser);
+      linked->coarserBelowPixels = UnderAPixelBelow(coarserSegments);
+    }
+    if (box) linked->facing = FacingBoxes(size);
+    mesh = std::move(linked);
   }
   if (found != cache.m_meshes.end()) found->second = mesh;
   else cache.m_meshes.emplace(std::move(key), mesh);

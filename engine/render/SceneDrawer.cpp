@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -99,6 +100,8 @@ void main() {
 constexpr int kLabelPixels = 64;       // atlas size of place labels; they are scaled in the world
 constexpr float kCapHeightPerEm = 0.73f;  // DejaVu Sans capital height per em
 constexpr int kForgetAfterFrames = 120;  // records of objects not seen for this long are dropped
+// Smaller than this on screen, as a bounding radius in pixels, a mesh would cover a pixel at most.
+constexpr float kSubpixelRadius = 0.5f;
 
 std::uint64_t NextDrawerId() {
   static std::atomic<std::uint64_t> next{1};
@@ -310,6 +313,10 @@ const SceneDrawer::GpuMesh* SceneDrawer::Upload(const std::shared_ptr<const Mesh
   glBindVertexArray(0);
   gpu.indexCount = static_cast<int>(mesh->indices.size());
   gpu.localBounds = mesh->LocalBounds();
+  // The variant lives while this mesh does, so its upload outlives this one's.
+  gpu.coarser = mesh->coarser ? Upload(mesh->coarser) : nullptr;
+  gpu.coarserBelowPixels = mesh->coarserBelowPixels;
+  for (const auto& faces : mesh->facing) gpu.facing.push_back(Upload(faces));
   return &m_meshes.emplace(mesh.get(), gpu).first->second;
 }
 
@@ -335,9 +342,10 @@ void SceneDrawer::Draw(const DrawLists& lists, const ParticleSystem& particles, 
   m_cameraForward = glm::normalize(eyeRotation * glm::vec3(0.0f, 0.0f, 1.0f));
   const float nearPlane = std::max(camera->GetNearClipPlane(), 0.001f);
   const float farPlane = std::max(camera->GetFarClipPlane(), nearPlane * 2.0f);
-  const glm::mat4 projection = glm::perspective(glm::radians(std::clamp(camera->GetFieldOfView(), 1.0f, 179.0f)),
-                                                static_cast<float>(width) / static_cast<float>(height), nearPlane,
-                                                farPlane);
+  const float fieldOfView = glm::radians(std::clamp(camera->GetFieldOfView(), 1.0f, 179.0f));
+  const glm::mat4 projection = glm::perspective(fieldOfView, static_cast<float>(width) / static_cast<float>(height),
+                                                nearPlane, farPlane);
+  m_pixelsPerUnitAtOne = 0.5f * static_cast<float>(height) / std::tan(0.5f * fieldOfView);
   m_viewProjection = projection * ViewMatrix(m_cameraPosition, m_cameraRight, m_cameraUp, m_cameraForward);
   m_fogColor = sky;
   // The scene's light, if it has one, over the defaults.
@@ -378,10 +386,15 @@ void SceneDrawer::Draw(const DrawLists& lists, const ParticleSystem& particles, 
     }
     // Wholly past the fog's end a mesh is drawn in the fog's colour alone, the horizon's: culled,
     // its pixels cost nothing on a software rasteriser.
-    if (!BoxInView(planes, *box) || BeyondFog(*box)) {
+    // So is one too small to cover more than a pixel. Round shapes that look small are drawn
+    // with fewer segments: a software rasteriser's vertex work follows the triangle count.
+    const float pixelRadius = BoxInView(planes, *box) && !BeyondFog(*box) ? PixelRadius(*box) : 0.0f;
+    if (pixelRadius < kSubpixelRadius) {
       ++stats.meshesCulled;
       return;
     }
+    while (mesh->coarser && pixelRadius < mesh->coarserBelowPixels) mesh = mesh->coarser;
+    mesh = FacingCamera(mesh, *model);
     const Color color = renderer.GetColor(0);
     const float depth = glm::dot(box->Center() - m_cameraPosition, m_cameraForward);
     (color.a < 1.0f ? m_transparent : m_opaque).push_back(Item{&renderer, mesh, *model, color, depth, depth});
@@ -428,6 +441,24 @@ void SceneDrawer::DrawSky(const Color& horizon, const Color& zenith, RenderStats
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
   ++stats.drawCalls;
+}
+
+float SceneDrawer::PixelRadius(const Bounds& box) const {
+  const float radius = 0.5f * glm::length(box.max - box.min);
+  // From the box's nearest possible depth, so that nothing is drawn smaller than it shows.
+  const float depth = glm::dot(box.Center() - m_cameraPosition, m_cameraForward) - radius;
+  if (depth <= 1e-3f) return std::numeric_limits<float>::infinity();
+  return radius * m_pixelsPerUnitAtOne / depth;
+}
+
+const SceneDrawer::GpuMesh* SceneDrawer::FacingCamera(const GpuMesh* mesh, const glm::mat4& model) const {
+  if (mesh->facing.size() != 27) return mesh;
+  // The camera in the box's own space; a degenerate matrix gives no number and the whole box.
+  const glm::vec3 eye = glm::vec3(glm::inverse(model) * glm::vec4(m_cameraPosition, 1.0f));
+  int region = 0;
+  for (int axis = 2; axis >= 0; --axis)
+    region = 3 * region + (eye[axis] < mesh->localBounds.min[axis] ? 0 : eye[axis] > mesh->localBounds.max[axis] ? 2 : 1);
+  return mesh->facing[static_cast<std::size_t>(region)];
 }
 
 bool SceneDrawer::BeyondFog(const Bounds& box) const {

@@ -79,6 +79,10 @@ class SceneDrawer {
     unsigned int ibo = 0;
     int indexCount = 0;
     Bounds localBounds;  // kept, as the mesh would count its vertices again for every ask
+    // The upload of the mesh's coarser variant, drawn instead below that bounding radius on screen.
+    const GpuMesh* coarser = nullptr;
+    float coarserBelowPixels = 0.0f;
+    std::vector<const GpuMesh*> facing;  // the uploads of the mesh's box faces by camera region
     // The depth of this frame's nearest opaque item of the mesh, where its run is drawn.
     mutable std::int64_t runFrame = -1;
     mutable float runDepth = 0.0f;
@@ -120,6 +124,10 @@ class SceneDrawer {
   // since; else false, and its world matrix and box are the record's.
   bool InterpolatedModel(const MeshRenderer& renderer, const DrawRecord& record, float interpolation,
                          glm::mat4& model) const;
+  // The bounding radius of the box on screen, in pixels; huge for a box around the camera.
+  float PixelRadius(const Bounds& box) const;
+  // The upload of the box faces the camera can see, or the mesh itself for other shapes.
+  const GpuMesh* FacingCamera(const GpuMesh* mesh, const glm::mat4& model) const;
   // Whether the box's nearest point lies past the fog's end, where the fog covers it wholly.
   bool BeyondFog(const Bounds& box) const;
   void UseMeshProgram();
@@ -168,6 +176,7 @@ class SceneDrawer {
   glm::vec3 m_cameraForward{0.0f, 0.0f, 1.0f};
   glm::vec3 m_cameraPosition{0.0f};
   glm::mat4 m_viewProjection{1.0f};
+  float m_pixelsPerUnitAtOne = 1.0f;  // on screen, of a length one unit in front of the camera
   Color m_fogColor;
   float m_fogStart = 0.0f;
   float m_fogEnd = 1.0f;

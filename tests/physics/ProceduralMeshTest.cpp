@@ -163,6 +163,33 @@ TEST_F(SceneMeshTest, StretchedShapesAreTheirUnitShapeScaled) {
   }
 }
 
+// From each of the 27 regions around a box (below, within or above its span on each axis), its
+// variant holds exactly the faces that face a camera there; from inside, every face.
+TEST(ProceduralMeshTest, ABoxsFacingVariantsHoldTheFacesSeenFromEachRegion) {
+  const std::shared_ptr<const Mesh> box = engine::ProceduralMeshCache::Get("Box", glm::vec3(1.0f), 16);
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->facing.size(), 27u);
+  auto facesEye = [](const Mesh& mesh, std::size_t t, const glm::vec3& eye) {
+    const glm::vec3& a = mesh.positions[mesh.indices[t]];
+    const glm::vec3 normal = glm::cross(mesh.positions[mesh.indices[t + 1]] - a, mesh.positions[mesh.indices[t + 2]] - a);
+    return glm::dot(normal, eye - a) > 0.0f;
+  };
+  for (int region = 0; region < 27; ++region) {
+    SCOPED_TRACE(region);
+    const glm::vec3 eye(-2.0f + 2.0f * static_cast<float>(region % 3), -2.0f + 2.0f * static_cast<float>(region / 3 % 3),
+                        -2.0f + 2.0f * static_cast<float>(region / 9));
+    const Mesh& variant = *box->facing[static_cast<std::size_t>(region)];
+    if (region == 13) {
+      EXPECT_EQ(variant.TriangleCount(), box->TriangleCount());
+      continue;
+    }
+    std::size_t seen = 0;
+    for (std::size_t t = 0; t < box->indices.size(); t += 3) seen += facesEye(*box, t, eye) ? 1 : 0;
+    EXPECT_EQ(variant.TriangleCount(), seen);
+    for (std::size_t t = 0; t < variant.indices.size(); t += 3) EXPECT_TRUE(facesEye(variant, t, eye)) << "triangle " << t / 3;
+  }
+}
+
 TEST_F(SceneMeshTest, AMeshColliderTakesTheRenderersMeshFromATemplate) {
   WriteFile("Prefab/Board.json", R"({"name": "Board", "layer": 9, "components": [
     {"type": "MeshRenderer", "m_mesh": {"m_shape": "Wedge", "m_size": [2, 1, 4]},

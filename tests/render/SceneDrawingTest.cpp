@@ -222,7 +222,9 @@ TEST_F(SceneDrawingTest, SharedBoxesOfEverySizeAreDrawnInOneCallAtTheirOwnSize) 
         ->SetMesh(engine::ProceduralMeshCache::Get("Box", sizes[i], 16));
   const engine::Texture frame = DrawFrame();
   EXPECT_EQ(Stats().meshesDrawn, 3);
-  EXPECT_EQ(Stats().drawCalls, 1);
+  // One call per side the camera sees them from (left of, within and right of their span): the
+  // size never splits a call.
+  EXPECT_EQ(Stats().drawCalls, 3);
   auto red = [&](glm::vec2 min, glm::vec2 size) { return CountPixels(frame, {min, size}, Reddish).inside; };
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -238,6 +240,40 @@ TEST_F(SceneDrawingTest, SharedBoxesOfEverySizeAreDrawnInOneCallAtTheirOwnSize) 
     if (across[i] >= 0.0f) {
       EXPECT_EQ(red({high.x + 3.0f, low.y + 3.0f}, {6.0f, inner.y}), 0) << "right";
     }
+  }
+}
+
+// Only what can show is sent down: a box's faces toward the camera, a round shape that looks
+// small with fewer segments (near, with all of them), and nothing of a mesh under a pixel.
+TEST_F(SceneDrawingTest, SmallAndHiddenTrianglesAreLeftOut) {
+  m_cameraComponent->SetFarClipPlane(1000.0f);
+  const std::size_t cylinder = engine::ProceduralMeshCache::Get("Cylinder", glm::vec3(1.0f), 16)->TriangleCount();
+  const std::size_t fewest = engine::ProceduralMesh::Cylinder(0.5f, 1.0f, 6).TriangleCount();
+  struct Case {
+    const char* name;
+    const char* shape;
+    glm::vec3 size;
+    glm::vec3 position;
+    std::size_t triangles;
+    int drawn;
+  } cases[] = {
+      {"a near cylinder", "Cylinder", glm::vec3(1.0f), {0.0f, 0.0f, 0.0f}, cylinder, 1},
+      {"a far cylinder", "Cylinder", glm::vec3(1.0f), {0.0f, 0.0f, 150.0f}, fewest, 1},
+      {"a box straight ahead: its front face", "Box", {2.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, 2, 1},
+      {"a box up and to the side: three faces", "Box", {2.0f, 1.0f, 1.0f}, {3.0f, 3.0f, 0.0f}, 6, 1},
+      {"a speck", "Box", glm::vec3(0.01f), {0.0f, 0.0f, 50.0f}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* object = Box(c.name, c.position, {1.0f, 0.0f, 0.0f, 1.0f});
+    object->GetComponent<engine::MeshRenderer>()->SetMesh(engine::ProceduralMeshCache::Get(c.shape, c.size, 16));
+    const engine::Texture frame = DrawFrame();
+    EXPECT_EQ(Stats().meshesDrawn, c.drawn);
+    EXPECT_EQ(static_cast<std::size_t>(Stats().trianglesDrawn), c.triangles);
+    if (c.drawn) {
+      EXPECT_GT(CountPixels(frame, {{0, 0}, {720, 1280}}, Reddish).inside, 0);
+    }
+    GameObject::DestroyImmediate(object);
   }
 }
 
