@@ -23,8 +23,12 @@ QuadStream::QuadStream(std::size_t vertexSize, std::initializer_list<Attribute> 
     ++location;
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+  // Room for a crowded frame up front (every label and particle of a pile-up), so a frame that
+  // draws more quads than the last one allocates nothing.
+  constexpr std::size_t kReservedQuads = 1024;
+  GrowIndices(kReservedQuads);
   glBindVertexArray(0);
-  m_vertices.reserve(4 * 1024 * vertexSize);
+  m_vertices.reserve(4 * kReservedQuads * vertexSize);
 }
 
 QuadStream::~QuadStream() {
@@ -65,16 +69,7 @@ void QuadStream::Flush() {
   if (m_vertices.empty()) return;
   const std::size_t quads = m_vertices.size() / (4 * m_vertexSize);
   glBindVertexArray(m_vao);
-  if (quads > m_indexCapacityQuads) {
-    m_indexCapacityQuads = std::max<std::size_t>(quads, m_indexCapacityQuads * 2);
-    std::vector<std::uint32_t> indices;
-    indices.reserve(m_indexCapacityQuads * 6);
-    for (std::uint32_t q = 0; q < m_indexCapacityQuads; ++q)
-      for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + i);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
-  }
+  if (quads > m_indexCapacityQuads) GrowIndices(std::max<std::size_t>(quads, m_indexCapacityQuads * 2));
   glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size()), m_vertices.data(), GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
@@ -82,6 +77,17 @@ void QuadStream::Flush() {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
   ++m_drawCalls;
   m_vertices.clear();
+}
+
+void QuadStream::GrowIndices(std::size_t quads) {
+  m_indexCapacityQuads = quads;
+  std::vector<std::uint32_t> indices;
+  indices.reserve(m_indexCapacityQuads * 6);
+  for (std::uint32_t q = 0; q < m_indexCapacityQuads; ++q)
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + i);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
 }
 
 }  // namespace engine

@@ -50,6 +50,8 @@ class QuadStream {
  private:
   void AddBytes(unsigned int texture, const void* vertices, std::size_t vertexSize);
   void Flush();
+  // With the stream's vertex array bound: indices for at least `quads` quads in the index buffer.
+  void GrowIndices(std::size_t quads);
 
   std::size_t m_vertexSize;
   unsigned int m_vao = 0;
