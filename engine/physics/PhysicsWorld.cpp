@@ -828,6 +828,8 @@ void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject
         return selfTrigger && !body->parts.empty() && body->object != selfObject;
       const ColliderProxy* other = ColliderOf(object);
       if (!other || other->object == selfObject || other->trigger == selfTrigger) return false;
+      // A trigger tested in this same pass reports the pair itself.
+      if (other->trigger && other->dirtySlot >= 0) return false;
       return selfBodySide || other->bodySide;
     }
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
@@ -864,9 +866,10 @@ void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject
 void PhysicsWorld::Impl::QueryTriggers(std::vector<TriggerTracker::Pair>& out) {
   FlushPending();  // bodies the write-back rebuilt
   requeried.clear();
+  // Every moved trigger is tested below, so the moved solids leave the pairs with them out;
+  // the slots stay set until both loops are done to tell which triggers those are.
   for (ColliderProxy* proxy : dirtyColliders) {
     if (!proxy) continue;
-    proxy->dirtySlot = -1;
     if (proxy->body) {
       MarkDirty(*proxy->body);  // tested with its body
       continue;
@@ -876,7 +879,6 @@ void PhysicsWorld::Impl::QueryTriggers(std::vector<TriggerTracker::Pair>& out) {
     requeried.push_back(proxy->id);
     QueryOverlaps(*proxy->standalone, proxy->object, proxy->layer, proxy->trigger, proxy->bodySide, out);
   }
-  dirtyColliders.clear();
   for (BodyProxy* body : dirtyBodies) {
     if (!body) continue;
     body->dirtySlot = -1;
@@ -884,6 +886,9 @@ void PhysicsWorld::Impl::QueryTriggers(std::vector<TriggerTracker::Pair>& out) {
     if (!body->parts.empty()) QueryOverlaps(*body->body, body->object, body->layer, false, true, out);
   }
   dirtyBodies.clear();
+  for (ColliderProxy* proxy : dirtyColliders)
+    if (proxy) proxy->dirtySlot = -1;
+  dirtyColliders.clear();
   std::sort(requeried.begin(), requeried.end());
 }
 

@@ -159,6 +159,27 @@ TEST_F(TriggerTest, ATriggerMovedOntoAStandingBodyReportsIt) {
   EXPECT_THAT(TriggerReports(), ElementsAre("Gate enter Rider", "Gate exit Rider"));
 }
 
+// Both sides moved in one step: the pair is tested once, from the trigger, and must not be lost
+// from either side's view while they keep moving together.
+TEST_F(TriggerTest, ATriggerAndABodyMovingInTheSameStepsKeepTheirPair) {
+  MakeFloor();
+  TestRider& rider = MakeRider("Rider", glm::vec3(0, 0.1f, 0));
+  AddProbe(rider.GetGameObject(), "rider");
+  engine::BoxCollider& volume = MakeVolume("Gate", glm::vec3(0, 1, 10));
+  Step(5);
+  rider.velocity = glm::vec3(0, 0, 2);
+  auto follow = [&](float offsetZ) {
+    volume.GetTransform().SetPosition(glm::vec3(0, 1, rider.GetTransform().Position().z + offsetZ));
+    Step();
+  };
+  for (int i = 0; i < 10; ++i) follow(0.5f);
+  EXPECT_THAT(TriggerReports(), ElementsAre("Gate enter Rider", "rider enter Gate"));
+  EXPECT_EQ(GetEngine().GetPhysics().Triggers().Pairs().size(), 1u);
+  follow(10.0f);
+  EXPECT_THAT(TriggerReports(),
+              ElementsAre("Gate enter Rider", "rider enter Gate", "Gate exit Rider", "rider exit Gate"));
+}
+
 TEST_F(TriggerTest, StaticCollidersDoNotEnterStaticTriggersButBodiesDo) {
   MakeVolume("Zone", glm::vec3(0, 0, 0), glm::vec3(4));
   engine::BoxCollider& crate = MakeBox("Crate", glm::vec3(0, 0, 10), glm::vec3(1));
