@@ -12,11 +12,20 @@
 
 namespace engine {
 
-struct AudioSource::Playback {
-  std::atomic<std::uint64_t> bytes{0};
-};
-
 namespace {
+
+// Bytes of output the mixer has made since it opened, counted once a block after mixing. A
+// source's position is the bytes made since its Play, less those made while it was paused: a
+// counting effect on its channel would have to be registered anew at every play (the mixer drops
+// a channel's effects when it stops), and the mixer allocates each registration.
+std::atomic<std::uint64_t> g_mixedBytes{0};
+
+// Runs on the mixer's thread for every block it mixes.
+void CountMixedOutput(void*, Uint8*, int length) {
+  g_mixedBytes.fetch_add(static_cast<std::uint64_t>(length), std::memory_order_relaxed);
+}
+
+std::uint64_t MixedBytes() { return g_mixedBytes.load(std::memory_order_relaxed); }
 
 // Mixer channels handed to audio players; the mixer's count grows when all are taken.
 std::vector<bool>& ChannelsInUse() {
@@ -45,11 +54,6 @@ int AcquireChannel() {
 void ReleaseChannel(int channel) {
   auto& inUse = ChannelsInUse();
   if (channel >= 0 && channel < static_cast<int>(inUse.size())) inUse[static_cast<std::size_t>(channel)] = false;
-}
-
-// Runs on the mixer's thread for every block of this channel it mixes.
-void CountMixedBytes(int, void*, int length, void* playback) {
-  static_cast<std::atomic<std::uint64_t>*>(playback)->fetch_add(static_cast<std::uint64_t>(length));
 }
 
 double BytesPerSecond() {
@@ -85,7 +89,6 @@ void AudioSource::OnDestroy() { Release(); }
 void AudioSource::Release() {
   if (m_channel < 0) return;
   Mix_HaltChannel(m_channel);
-  Mix_UnregisterAllEffects(m_channel);
   ReleaseChannel(m_channel);
   m_channel = -1;
 }
@@ -97,12 +100,15 @@ bool AudioSource::EnsureChannel() {
     Log::Error("AudioSource: " + error);
     return false;
   }
+  // The mixer stays open once opened, so one registration counts for the whole run.
+  static const bool counting = (Mix_SetPostMix(CountMixedOutput, nullptr), true);
+  (void)counting;
   m_channel = AcquireChannel();
   return true;
 }
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
-  if (m_channel >= 0) Mix_HaltChannel(m_channel);  // before the old clip's samples may go
+  if (m_channel >= 0) Stop();  // before the old clip's samples may go
   m_clip.Repoint(std::move(clip));
 }
 
@@ -113,28 +119,36 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::Play() {
   if (!m_clip || !EnsureChannel()) return;
-  // Halting takes the mixer's lock, so once both calls return the old counter is out of use.
   Mix_HaltChannel(m_channel);
-  Mix_UnregisterAllEffects(m_channel);
-  // The counter is reused: a new one per play would allocate on every sound effect.
-  if (m_playback) m_playback->bytes.store(0);
-  else m_playback = std::make_shared<Playback>();
-  Mix_RegisterEffect(m_channel, CountMixedBytes, nullptr, &m_playback->bytes);
   Mix_Volume(m_channel, MixerVolume(m_volume));
   if (Mix_PlayChannel(m_channel, static_cast<Mix_Chunk*>(m_clip->NativeChunk()), m_loop ? -1 : 0) < 0)
     Log::Error(std::string("AudioSource: cannot play the clip: ") + Mix_GetError());
+  // Read once the channel holds the clip: the clip's first block is mixed after this count.
+  m_played = true;
+  m_startBytes = MixedBytes();
+  m_heldBytes = 0;
+  m_frozen = false;
 }
 
 void AudioSource::Stop() {
-  if (m_channel >= 0) Mix_HaltChannel(m_channel);
+  if (m_channel < 0) return;
+  Mix_HaltChannel(m_channel);
+  if (!m_frozen) m_frozenAt = MixedBytes();
+  m_frozen = true;
 }
 
 void AudioSource::Pause() {
-  if (m_channel >= 0 && Mix_Playing(m_channel)) Mix_Pause(m_channel);
+  if (m_channel < 0 || !Mix_Playing(m_channel) || Mix_Paused(m_channel)) return;
+  Mix_Pause(m_channel);
+  m_frozenAt = MixedBytes();
+  m_frozen = true;
 }
 
 void AudioSource::UnPause() {
-  if (m_channel >= 0 && Mix_Paused(m_channel)) Mix_Resume(m_channel);
+  if (m_channel < 0 || !Mix_Paused(m_channel)) return;
+  Mix_Resume(m_channel);
+  if (m_frozen) m_heldBytes += MixedBytes() - m_frozenAt;
+  m_frozen = false;
 }
 
 bool AudioSource::IsPlaying() const { return m_channel >= 0 && Mix_Playing(m_channel) && !Mix_Paused(m_channel); }
@@ -142,9 +156,14 @@ bool AudioSource::IsPlaying() const { return m_channel >= 0 && Mix_Playing(m_cha
 bool AudioSource::IsPaused() const { return m_channel >= 0 && Mix_Playing(m_channel) && Mix_Paused(m_channel); }
 
 double AudioSource::Time() const {
-  if (!m_playback) return 0.0;
   const double rate = BytesPerSecond();
-  return rate > 0.0 ? static_cast<double>(m_playback->bytes.load()) / rate : 0.0;
+  if (!m_played || rate <= 0.0) return 0.0;
+  const std::uint64_t now = m_frozen ? m_frozenAt : MixedBytes();
+  const std::uint64_t played = now - m_startBytes - std::min(m_heldBytes, now - m_startBytes);
+  const double seconds = static_cast<double>(played) / rate;
+  // A clip played once stops at its end; the mixer's count goes on.
+  const std::shared_ptr<AudioClip> clip = m_clip.Get();
+  return !m_loop && clip ? std::min(seconds, clip->LengthSeconds()) : seconds;
 }
 
 }  // namespace engine

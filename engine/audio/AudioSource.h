@@ -47,7 +47,6 @@ class AudioSource final : public Component {
   double Time() const;
 
  private:
-  struct Playback;
   bool EnsureChannel();
   void Release();
 
@@ -56,8 +55,13 @@ class AudioSource final : public Component {
   bool m_loop = false;
   bool m_playOnAwake = false;
   int m_channel = -1;
-  // Shared with the mixer thread's position counter while a clip plays.
-  std::shared_ptr<Playback> m_playback;
+  // The position, in bytes of the mixer's output: its count at the last Play, the bytes it made
+  // while this source was paused, and its count when paused or stopped (else 0: running).
+  bool m_played = false;
+  std::uint64_t m_startBytes = 0;
+  std::uint64_t m_heldBytes = 0;
+  std::uint64_t m_frozenAt = 0;
+  bool m_frozen = false;
 };
 
 }  // namespace engine

@@ -126,6 +126,26 @@ TEST_F(SoundManagerTest, PauseHoldsThePositionAndUnPauseGoesOnFromIt) {
   EXPECT_TRUE(WaitFor([&] { return background->Time() > held + 0.1; }));
 }
 
+// The position stops where the sound does: at a one-shot clip's end, and where it was stopped,
+// however long the mixer then runs on.
+TEST_F(SoundManagerTest, AFinishedOrStoppedClipHoldsItsPosition) {
+  WriteFile("Sound/Blip.wav", Wav(0.15));
+  auto blip = engine::Resources::Load<engine::AudioClip>("Sound/Blip");
+  ASSERT_TRUE(blip && longClip);
+  sounds->PlaySound(0, blip);
+  ASSERT_TRUE(WaitFor([&] { return !ui->IsPlaying(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NEAR(ui->Time(), blip->LengthSeconds(), 1e-9);
+
+  sounds->PlaySound(0, longClip);
+  ASSERT_TRUE(WaitFor([&] { return ui->Time() > 0.1; }));
+  FrameworkExpand::StopSound(sounds, SoundName::UI);
+  const double stopped = ui->Time();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(ui->Time(), stopped);
+  EXPECT_LT(stopped, 1.0);
+}
+
 TEST_F(SoundManagerTest, ChannelsOutsideTheArrayOrWithoutPlayerDoNothing) {
   ASSERT_NE(longClip, nullptr);
   for (int index : {-1, 2, 3, 99}) {
