@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <span>
 
 #include "engine/app/Engine.h"
@@ -369,14 +370,10 @@ void World::DestroyNow(std::span<const Ref<GameObject>> objects) {
   owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
   std::vector<std::unique_ptr<GameObject>> doomed;
   for (std::vector<std::unique_ptr<GameObject>>* list : owners) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      std::unique_ptr<GameObject>& entry = (*list)[i];
-      if (entry->m_destroying && !entry->m_live) doomed.push_back(std::move(entry));
-      else if (i != kept) (*list)[kept++] = std::move(entry);
-      else ++kept;
-    }
-    list->resize(kept);
+    const auto gone = std::stable_partition(list->begin(), list->end(),
+                                            [](const auto& entry) { return !(entry->m_destroying && !entry->m_live); });
+    std::move(gone, list->end(), std::back_inserter(doomed));
+    list->erase(gone, list->end());
   }
   doomed.clear();  // freed once no list holds them
 }
