@@ -127,28 +127,26 @@ void AudioSource::Play() {
   m_played = true;
   m_startBytes = MixedBytes();
   m_heldBytes = 0;
-  m_frozen = false;
+  m_frozenAt.reset();
 }
 
 void AudioSource::Stop() {
   if (m_channel < 0) return;
   Mix_HaltChannel(m_channel);
-  if (!m_frozen) m_frozenAt = MixedBytes();
-  m_frozen = true;
+  if (!m_frozenAt) m_frozenAt = MixedBytes();
 }
 
 void AudioSource::Pause() {
   if (m_channel < 0 || !Mix_Playing(m_channel) || Mix_Paused(m_channel)) return;
   Mix_Pause(m_channel);
   m_frozenAt = MixedBytes();
-  m_frozen = true;
 }
 
 void AudioSource::UnPause() {
   if (m_channel < 0 || !Mix_Paused(m_channel)) return;
   Mix_Resume(m_channel);
-  if (m_frozen) m_heldBytes += MixedBytes() - m_frozenAt;
-  m_frozen = false;
+  if (m_frozenAt) m_heldBytes += MixedBytes() - *m_frozenAt;
+  m_frozenAt.reset();
 }
 
 bool AudioSource::IsPlaying() const { return m_channel >= 0 && Mix_Playing(m_channel) && !Mix_Paused(m_channel); }
@@ -158,7 +156,7 @@ bool AudioSource::IsPaused() const { return m_channel >= 0 && Mix_Playing(m_chan
 double AudioSource::Time() const {
   const double rate = BytesPerSecond();
   if (!m_played || rate <= 0.0) return 0.0;
-  const std::uint64_t now = m_frozen ? m_frozenAt : MixedBytes();
+  const std::uint64_t now = m_frozenAt.value_or(MixedBytes());
   const std::uint64_t played = now - m_startBytes - std::min(m_heldBytes, now - m_startBytes);
   const double seconds = static_cast<double>(played) / rate;
   // A clip played once stops at its end; the mixer's count goes on.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
@@ -56,12 +57,11 @@ class AudioSource final : public Component {
   bool m_playOnAwake = false;
   int m_channel = -1;
   // The position, in bytes of the mixer's output: its count at the last Play, the bytes it made
-  // while this source was paused, and its count when paused or stopped (else 0: running).
+  // while this source was paused, and its count when paused or stopped (none while it runs).
   bool m_played = false;
   std::uint64_t m_startBytes = 0;
   std::uint64_t m_heldBytes = 0;
-  std::uint64_t m_frozenAt = 0;
-  bool m_frozen = false;
+  std::optional<std::uint64_t> m_frozenAt;
 };
 
 }  // namespace engine
