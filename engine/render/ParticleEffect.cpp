@@ -19,10 +19,12 @@ void ParticleEffect::OnEnable() {
   // A fresh stream: nothing of what was shown before it was disabled, or of a cloned original.
   m_particles.clear();
   // Room for the stream at its rate and a few bursts on top (riders in a pack crash again before
-  // the last crash's dust has settled), so that a running effect does not allocate frame by frame.
+  // the last crash's dust has settled). That is all the effect ever holds, so a running effect
+  // never allocates: a burst beyond it takes the place of the oldest particles.
   const float steady = std::max(m_rate, 0.0f) * std::max(m_lifetime, 0.01f);
-  m_particles.reserve(std::min<std::size_t>(
-      kMaxParticles, static_cast<std::size_t>(steady) + 2 + kBurstsReserved * static_cast<std::size_t>(std::max(m_burstCount, 0))));
+  m_capacity = std::min<std::size_t>(
+      kMaxParticles, static_cast<std::size_t>(steady) + 2 + kBurstsReserved * static_cast<std::size_t>(std::max(m_burstCount, 0)));
+  m_particles.reserve(m_capacity);
   m_pending = 0.0f;
   m_burstPending = 0;
   ParticleSystem::Current().Add(*this);
@@ -49,8 +51,12 @@ void ParticleEffect::Advance(float deltaTime, RandomGenerator& spread) {
   const glm::vec3 forward = turn * glm::vec3(0.0f, 0.0f, 1.0f);
   const glm::vec3 right = turn * glm::vec3(1.0f, 0.0f, 0.0f);
   const glm::vec3 up = turn * glm::vec3(0.0f, 1.0f, 0.0f);
-  // A burst scatters over a cone around forward, each particle at its own speed.
-  for (; m_burstPending > 0 && m_particles.size() < kMaxParticles; --m_burstPending) {
+  // A burst scatters over a cone around forward, each particle at its own speed. Particles are
+  // kept oldest first, so making room drops the front.
+  const std::size_t burst = std::min(m_burstPending, m_capacity);
+  const std::size_t free = m_capacity - std::min(m_particles.size(), m_capacity);
+  if (burst > free) m_particles.erase(m_particles.begin(), m_particles.begin() + static_cast<std::ptrdiff_t>(burst - free));
+  for (m_burstPending = burst; m_burstPending > 0; --m_burstPending) {
     const glm::vec3 jitter = (right * spread.NextFloatInclusive(-1.0f, 1.0f) + up * spread.NextFloatInclusive(-1.0f, 1.0f)) * m_spread;
     const float pace = spread.NextFloatInclusive(0.4f, 1.0f);
     m_particles.push_back(Particle{origin + jitter * m_size * 4.0f, glm::normalize(forward + jitter) * m_speed * pace, 0.0f});
@@ -58,7 +64,7 @@ void ParticleEffect::Advance(float deltaTime, RandomGenerator& spread) {
   m_burstPending = 0;
   if (!m_emitting) return;
   m_pending += m_rate * deltaTime;
-  while (m_pending >= 1.0f && m_particles.size() < kMaxParticles) {
+  while (m_pending >= 1.0f && m_particles.size() < m_capacity) {
     m_pending -= 1.0f;
     const float across = spread.NextFloatInclusive(-1.0f, 1.0f);
     const float along = spread.NextFloatInclusive(-1.0f, 1.0f);

@@ -48,6 +48,9 @@ class ParticleEffect : public Component {
   float Spread() const { return m_spread; }
   float Gravity() const { return m_gravity; }
   const std::vector<Particle>& Particles() const { return m_particles; }
+  // The most particles the effect holds at once, fixed when it is enabled: the stream at its rate
+  // and a few bursts.
+  std::size_t Capacity() const { return m_capacity; }
 
   // One frame of the simulation: ages and moves the particles, drops the expired ones, then emits
   // at the object's pose while emitting. Called by the particle system.
@@ -72,7 +75,8 @@ class ParticleEffect : public Component {
   std::int32_t m_burstCount = 30;
   bool m_emitting = false;
   std::size_t m_burstPending = 0;
-  std::vector<Particle> m_particles;
+  std::vector<Particle> m_particles;  // oldest first
+  std::size_t m_capacity = 0;
   float m_pending = 0.0f;  // particles owed to the emission rate
   RegistrationList<ParticleEffect>::Slot m_listSlot;
 };

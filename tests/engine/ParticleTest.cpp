@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -119,6 +120,39 @@ TEST_F(ParticleTest, ABurstIsBornAtTheNextAdvanceScatteredAroundForwardAndFalls)
   effect->SetEnabled(true);
   RunFrames(1);
   EXPECT_TRUE(effect->Particles().empty());
+}
+
+// Riders in a pack burst the same box again and again before its dust settles: the effect keeps
+// to the room it took when enabled, the newest burst whole and the oldest particles making way,
+// so a running effect never allocates.
+TEST_F(ParticleTest, BurstsBeyondTheEffectsRoomReplaceTheOldestParticlesWithoutAllocating) {
+  WriteFile("Prefab/Bits.json", R"({"name": "Bits", "components": [{"type": "ParticleEffect",
+    "m_playOnAwake": false, "m_lifetime": 2, "m_burstCount": 25}]})");
+  auto bits = engine::Resources::Load<engine::ObjectTemplate>("Prefab/Bits");
+  ASSERT_TRUE(bits);
+  ParticleEffect* effect = engine::GameObject::Instantiate(bits->Root())->GetComponent<ParticleEffect>();
+  ASSERT_TRUE(effect);
+  const std::size_t room = effect->Capacity();
+  ASSERT_GE(room, 25u);
+  ASSERT_LT(room, 10u * 25u) << "the case needs more bursts than the room holds";
+  const ParticleEffect::Particle* storage = effect->Particles().data();
+  for (int burst = 0; burst < 10; ++burst) {
+    effect->Burst();
+    RunFrames(1);
+    ASSERT_LE(effect->Particles().size(), room);
+  }
+  EXPECT_EQ(effect->Particles().size(), room);
+  EXPECT_EQ(effect->Particles().data(), storage) << "the particles stayed where they were reserved";
+  float youngest = 1e9f, oldest = 0.0f;
+  for (const ParticleEffect::Particle& p : effect->Particles()) {
+    youngest = std::min(youngest, p.age);
+    oldest = std::max(oldest, p.age);
+  }
+  const auto newest = std::count_if(effect->Particles().begin(), effect->Particles().end(),
+                                    [&](const ParticleEffect::Particle& p) { return p.age == youngest; });
+  EXPECT_EQ(newest, 25) << "the last burst is whole";
+  const float frame = 1.0f / 60.0f;
+  EXPECT_LT(oldest, 9.5f * frame) << "the first burst made way";
 }
 
 }  // namespace
