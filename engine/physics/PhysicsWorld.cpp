@@ -14,6 +14,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereBoxCast.h"
 #include "engine/scene/ChangedTransforms.h"
 #include "engine/scene/GameObject.h"
 
@@ -245,6 +246,102 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     point = result.m_hitPointLocal;  // world space for sweeps
     childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
     return result.m_hitFraction;
+  }
+};
+
+// Bullet's cast counts a contact once the shapes are within 1 mm; closer than this to a box at the
+// start, or passing this close by it, a sweep is left to Bullet so that both agree on contact.
+constexpr float kSweepContactBand = 2e-3f;
+// Bullet's cast stops up to 1 mm short of a contact it approaches at a slant; more slanted than
+// this, its answer and the exact one can differ by more than a millimetre.
+constexpr float kExactSweepMinApproach = 0.8f;
+
+enum class ExactSweep { Miss, Hit, Undecided };
+
+// An upright capsule moving straight up or down against a box, exactly. Bullet sweeps the shapes'
+// cores grown by their margins: the capsule's segment by its radius, the box's inner box by its
+// margin. Moving along its own axis, the capsule meets the box first with its leading end unless
+// it overlaps the box already, so the sweep is the leading segment end's ray against the inner box
+// grown by both. A capsule that starts in contact is Bullet's to answer: its contact normal then
+// comes from the overlap, which the controller's recovery relies on.
+ExactSweep SweepUprightCapsuleAtBox(const btVector3& centre, btScalar travel, btScalar radius, btScalar halfHeight,
+                                    const btTransform& pose, const btBoxShape& box,
+                                    btCollisionWorld::LocalConvexResult& result) {
+  const btMatrix3x3& basis = pose.getBasis();
+  OrientedBox inner;
+  inner.center = ToGlm(pose.getOrigin());
+  inner.axes = glm::mat3(ToGlm(basis.getColumn(0)), ToGlm(basis.getColumn(1)), ToGlm(basis.getColumn(2)));
+  inner.half = ToGlm(box.getHalfExtentsWithoutMargin());
+  const float margin = box.getMargin();
+  const float grown = radius + margin;
+  const float distance = std::abs(travel);
+  const glm::vec3 direction(0.0f, travel > 0 ? 1.0f : -1.0f, 0.0f);
+  const glm::vec3 lead = ToGlm(centre) + direction * halfHeight;
+  const glm::vec3 trail = ToGlm(centre) - direction * halfHeight;
+  // The whole swept segment, a band wider: nothing near means a miss; near at the start, contact.
+  SphereBoxContact near;
+  if (!CastSphereAtBox(trail, direction, 2.0f * halfHeight + distance, grown + kSweepContactBand, inner, near))
+    return ExactSweep::Miss;
+  if (near.distance <= 2.0f * halfHeight) return ExactSweep::Undecided;
+  SphereBoxContact contact;
+  if (!CastSphereAtBox(lead, direction, distance, grown, inner, contact)) return ExactSweep::Undecided;  // by a hair
+  if (-glm::dot(contact.normal, direction) < kExactSweepMinApproach) return ExactSweep::Undecided;
+  result.m_hitNormalLocal = ToBt(contact.normal);
+  result.m_hitPointLocal = ToBt(contact.boxPoint + contact.normal * margin);  // on the box's rounded surface
+  result.m_hitFraction = contact.distance / distance;
+  return ExactSweep::Hit;
+}
+
+// A sweep's candidates in the broadphase's order, as Bullet's convexSweepTest visits them, each
+// given to Bullet's narrow phase unless the exact cast above can answer it.
+struct SweepCandidates final : btBroadphaseRayCallback {
+  const btConvexShape* shape = nullptr;
+  btTransform from;
+  btTransform to;
+  SweepCallback* callback = nullptr;
+  bool uprightVertical = false;  // an upright capsule moving straight along y
+  btScalar radius = 0;
+  btScalar halfHeight = 0;
+  std::uint64_t* exactCount = nullptr;
+
+  SweepCandidates(const btConvexShape* castShape, const btTransform& start, const btTransform& end,
+                  SweepCallback& result)
+      : shape(castShape), from(start), to(end), callback(&result) {
+    const btVector3 motion = end.getOrigin() - start.getOrigin();
+    const btVector3 direction = motion.normalized();
+    for (int axis = 0; axis < 3; ++axis) {
+      m_rayDirectionInverse[axis] = direction[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[axis];
+      m_signs[axis] = m_rayDirectionInverse[axis] < 0;
+    }
+    m_lambda_max = direction.dot(motion);
+    if (castShape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE && motion.x() == 0 && motion.z() == 0 && motion.y() != 0) {
+      const auto* capsule = static_cast<const btCapsuleShape*>(castShape);
+      uprightVertical = capsule->getUpAxis() == 1 && start.getBasis().getColumn(1).y() > btScalar(1 - 1e-6) &&
+                        std::abs(capsule->getMargin() - capsule->getRadius()) < btScalar(1e-6);
+      radius = capsule->getRadius();
+      halfHeight = capsule->getHalfHeight();
+    }
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (callback->m_closestHitFraction == btScalar(0)) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!callback->needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* target = object->getCollisionShape();
+    if (uprightVertical && target->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      btCollisionWorld::LocalConvexResult result(object, nullptr, btVector3(0, 0, 0), btVector3(0, 0, 0), 1);
+      const ExactSweep answer =
+          SweepUprightCapsuleAtBox(from.getOrigin(), to.getOrigin().y() - from.getOrigin().y(), radius, halfHeight,
+                                   object->getWorldTransform(), *static_cast<const btBoxShape*>(target), result);
+      if (answer != ExactSweep::Undecided) {
+        ++*exactCount;
+        if (answer == ExactSweep::Hit && result.m_hitFraction < callback->m_closestHitFraction)
+          callback->addSingleResult(result, true);
+        return true;
+      }
+    }
+    btCollisionWorld::objectQuerySingle(shape, from, to, object, target, object->getWorldTransform(), *callback, 0);
+    return true;
   }
 };
 
@@ -986,6 +1083,15 @@ glm::vec3 PhysicsWorld::ShapePosition(Collider& collider) {
 }
 
 bool PhysicsWorld::Sweep(Collider& collider, const glm::vec3& from, const glm::vec3& to, SweepHit& hit) {
+  return SweepShape(collider, from, to, hit, true);
+}
+
+bool PhysicsWorld::SweepWithBullet(Collider& collider, const glm::vec3& from, const glm::vec3& to, SweepHit& hit) {
+  return SweepShape(collider, from, to, hit, false);
+}
+
+bool PhysicsWorld::SweepShape(Collider& collider, const glm::vec3& from, const glm::vec3& to, SweepHit& hit,
+                              bool exactCasts) {
   ColliderProxy* proxy = collider.m_proxy;
   if (!proxy || !proxy->standalone || !proxy->btShape->isConvex()) return false;
   const btCollisionObject& self = *proxy->standalone;
@@ -998,7 +1104,17 @@ bool PhysicsWorld::Sweep(Collider& collider, const glm::vec3& from, const glm::v
   const btTransform end(rotation, ToBt(to));
   ++m_impl->counts.sweeps;
   m_impl->FlushPending();
-  m_impl->world.convexSweepTest(static_cast<const btConvexShape*>(proxy->btShape.get()), start, end, callback);
+  const auto* shape = static_cast<const btConvexShape*>(proxy->btShape.get());
+  if (exactCasts) {
+    // As Bullet's convexSweepTest walks the broadphase: along the path, with the cast shape's box.
+    btVector3 castLow, castHigh;
+    shape->getAabb(btTransform(rotation), castLow, castHigh);
+    SweepCandidates candidates(shape, start, end, callback);
+    candidates.exactCount = &m_impl->counts.exactSweepTests;
+    m_impl->broadphase.rayTest(start.getOrigin(), end.getOrigin(), candidates, castLow, castHigh);
+  } else {
+    m_impl->world.convexSweepTest(shape, start, end, callback);
+  }
   if (m_impl->log) {
     PhysicsQueryLog::Entry entry;
     entry.kind = PhysicsQueryLog::Kind::Sweep;

@@ -32,6 +32,7 @@ struct SweepHit {
 struct PhysicsQueryCounts {
   std::uint64_t rays = 0;
   std::uint64_t sweeps = 0;
+  std::uint64_t exactSweepTests = 0;  // a sweep's candidates answered without Bullet's narrow phase
   std::uint64_t overlapTests = 0;
   std::uint64_t simulatedSteps = 0;
   std::uint64_t transformsSynced = 0;  // changed transforms the steps brought into the world
@@ -68,6 +69,8 @@ class PhysicsWorld {
   // with, a new pose for it, and the push that takes it out of solid colliders it overlaps at `at`.
   glm::vec3 ShapePosition(Collider& collider);
   bool Sweep(Collider& collider, const glm::vec3& from, const glm::vec3& to, SweepHit& hit);
+  // The same sweep answered by Bullet's convexSweepTest alone: what tests hold Sweep's exact casts to.
+  bool SweepWithBullet(Collider& collider, const glm::vec3& from, const glm::vec3& to, SweepHit& hit);
   void MoveCollider(Collider& collider, const glm::vec3& shapePosition);
   bool FindPenetration(Collider& collider, const glm::vec3& at, glm::vec3& push);
   // A ray on a body's behalf: solid colliders on layers its own collides with, its object ignored.
@@ -101,6 +104,7 @@ class PhysicsWorld {
   friend class BulletQueryReplay;
   struct Impl;
   btDiscreteDynamicsWorld& NativeWorld();
+  bool SweepShape(Collider& collider, const glm::vec3& from, const glm::vec3& to, SweepHit& hit, bool exactCasts);
   bool CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
                bool hitTriggers, const GameObject* ignoreObject, RaycastHit& hit);
 
