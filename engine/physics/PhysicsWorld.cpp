@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RayQuery.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereBoxCast.h"
 #include "engine/scene/ChangedTransforms.h"
@@ -1055,7 +1056,7 @@ bool PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, 
   callback.from = from;
   ++m_impl->counts.rays;
   m_impl->FlushPending();
-  m_impl->world.rayTest(from, to, callback);
+  RayQuery::Cast(m_impl->world, from, to, callback);
   if (m_impl->log) {
     PhysicsQueryLog::Entry entry;
     entry.kind = PhysicsQueryLog::Kind::Ray;

@@ -7,6 +7,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "tests/physics/PhysicsTestScene.h"
 
@@ -134,6 +135,33 @@ TEST_F(RaycastTest, ARayStartingInsideAColliderDoesNotHitIt) {
     if (found && c.expected) {
       EXPECT_EQ(hit.collider->GetGameObject().GetName(), c.expected);
     }
+  }
+}
+
+TEST_F(RaycastTest, ABodysHitNamesThePartTheRayMet) {
+  // A kinematic cart: a box part ahead of a ramp mesh part, one compound in the world.
+  engine::GameObject* cart = engine::GameObject::Create("Cart");
+  cart->GetTransform().SetPosition(glm::vec3(0, 0, 10));
+  cart->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+  auto* box = cart->AddComponent<engine::BoxCollider>();
+  box->SetSize(glm::vec3(1));
+  box->SetCenter(glm::vec3(0, 0, -4));
+  auto* ramp = cart->AddComponent<engine::MeshCollider>();
+  ramp->SetMesh(std::make_shared<engine::Mesh>(engine::ProceduralMesh::Wedge(glm::vec3(2, 1, 4))));
+  struct Case {
+    const char* what;
+    glm::vec3 origin, direction;
+    engine::Collider* expected;
+  } cases[] = {
+      {"the box from above", glm::vec3(0, 5, 6), glm::vec3(0, -1, 0), box},
+      {"the ramp's slope from above", glm::vec3(0, 5, 10.5f), glm::vec3(0, -1, 0), ramp},
+      {"the ramp's floor from below", glm::vec3(0.5f, -5, 9), glm::vec3(0, 1, 0), ramp},
+      {"the box before the ramp along the row", glm::vec3(0, 0, 0), glm::vec3(0, 0, 1), box},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(c.origin, c.direction, 20.0f, Physics::kAllLayers, hit)) << c.what;
+    EXPECT_EQ(hit.collider, c.expected) << c.what;
   }
 }
 
