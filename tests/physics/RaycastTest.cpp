@@ -138,6 +138,34 @@ TEST_F(RaycastTest, ARayStartingInsideAColliderDoesNotHitIt) {
   }
 }
 
+TEST_F(RaycastTest, ARayStartingJustAboveTheGroundMeetsIt) {
+  // A rider's ground probe from feet that the character body keeps a skin's width above the road.
+  engine::BoxCollider& road = MakeBox("Road", glm::vec3(0, -0.5f, 0), glm::vec3(4, 1, 20));
+  MakeBox("Ramp", glm::vec3(10, 0, 0), glm::vec3(4, 1, 20), glm::vec3(-10, 0, 0));
+  const float rampTop = 0.5f / std::cos(glm::radians(10.0f));  // over the ramp's centre
+  const struct {
+    glm::vec3 origin;
+    float distance;
+  } cases[] = {
+      {glm::vec3(0.3f, 0.002f, 1), 0.002f},
+      {glm::vec3(-1, 0.0005f, -3), 0.0005f},
+      {glm::vec3(0, 0.009f, 0), 0.009f},
+      {glm::vec3(0, 0.08f, 0), 0.08f},
+      {glm::vec3(10, rampTop + 0.002f, 0), 0.002f},
+  };
+  for (const auto& c : cases) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(c.origin, glm::vec3(0, -1, 0), 0.1f, Physics::kAllLayers, hit)) << c.origin.y;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-5f) << c.origin.y;
+  }
+  // From the bottom of a rider's own capsule: the capsule is left behind, the road met.
+  TestRider& rider = MakeRider("Rider", glm::vec3(1, 0.002f, 5));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(rider.GetTransform().Position(), glm::vec3(0, -1, 0), 0.1f, Physics::kAllLayers, hit));
+  EXPECT_EQ(hit.collider, &road);
+  EXPECT_NEAR(hit.distance, 0.002f, 1e-5f);
+}
+
 TEST_F(RaycastTest, ABodysHitNamesThePartTheRayMet) {
   // A kinematic cart: a box part ahead of a ramp mesh part, one compound in the world.
   engine::GameObject* cart = engine::GameObject::Create("Cart");
