@@ -233,9 +233,12 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
     Slide(state, sideways, true);
     if (vertical <= 0.0f) SettleDown(state, -vertical + climbed);
   };
+  // Every sweep below stays within this of the start, unless a push out of an overlap moves it.
+  world.BeginMoveRegion(*this, motionLength + std::max(m_stepOffset, 0.0f) + 3.0f * state.skin + 0.01f);
   attempt(stepping);
   // A step that ends on a face too steep to stand on is no step: move without it.
   if (stepping && state.landedSteep) attempt(false);
+  world.EndMoveRegion();
 
   const glm::vec3 displacement = state.position - start;
   m_collisionFlags = static_cast<CollisionFlags>(state.flags);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <LinearMath/btAabbUtil2.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/app/Engine.h"
@@ -327,7 +328,13 @@ struct SweepCandidates final : btBroadphaseRayCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     if (callback->m_closestHitFraction == btScalar(0)) return false;
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!callback->needsCollision(object->getBroadphaseHandle())) return true;
+    if (callback->needsCollision(object->getBroadphaseHandle())) Offer(*object);
+    return true;
+  }
+
+  // One candidate the filter let through.
+  void Offer(btCollisionObject& candidate) {
+    btCollisionObject* object = &candidate;
     const btCollisionShape* target = object->getCollisionShape();
     if (uprightVertical && target->getShapeType() == BOX_SHAPE_PROXYTYPE) {
       btCollisionWorld::LocalConvexResult result(object, nullptr, btVector3(0, 0, 0), btVector3(0, 0, 0), 1);
@@ -338,12 +345,18 @@ struct SweepCandidates final : btBroadphaseRayCallback {
         ++*exactCount;
         if (answer == ExactSweep::Hit && result.m_hitFraction < callback->m_closestHitFraction)
           callback->addSingleResult(result, true);
-        return true;
+        return;
       }
     }
     btCollisionWorld::objectQuerySingle(shape, from, to, object, target, object->getWorldTransform(), *callback, 0);
-    return true;
   }
+};
+
+// A solid collider near a moving character body, with its box as the broadphase holds it.
+struct RegionCandidate {
+  btCollisionObject* object = nullptr;
+  btVector3 low;
+  btVector3 high;
 };
 
 // The deepest overlap of a shape with solid colliders: the way out of it.
@@ -415,6 +428,7 @@ struct PhysicsWorld::Impl {
     changed.reserve(256);
     dirtyColliders.reserve(256);
     dirtyBodies.reserve(64);
+    regionCandidates.reserve(64);
   }
   ~Impl() {
     // Normally every component has left already; whatever is left goes before the world, and
@@ -499,7 +513,14 @@ struct PhysicsWorld::Impl {
   }
   void LogStructureChange() {
     if (log) log->structureChanged = true;
+    moveRegion = nullptr;  // its candidates may be gone
   }
+  // The character body whose move's candidates `regionCandidates` holds (null: none), and the
+  // region they were gathered in: the shape's box at the move's start, grown by the move's reach.
+  const btCollisionObject* moveRegion = nullptr;
+  btVector3 regionLow;
+  btVector3 regionHigh;
+  std::vector<RegionCandidate> regionCandidates;
   // Static colliders and bodies made since the last step or query, entered into the broadphase
   // together (neither where one left meanwhile): a track is hundreds of pieces made in one frame.
   struct Pending {
@@ -1011,6 +1032,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 
 void PhysicsWorld::Step(float deltaTime) {
   Impl& impl = *m_impl;
+  impl.moveRegion = nullptr;
   impl.SyncAll();
   impl.FlushPending();  // after the sync, which may rebuild bodies
   if (impl.dynamicBodies > 0 && deltaTime > 0.0f) {
@@ -1112,7 +1134,29 @@ bool PhysicsWorld::SweepShape(Collider& collider, const glm::vec3& from, const g
     shape->getAabb(btTransform(rotation), castLow, castHigh);
     SweepCandidates candidates(shape, start, end, callback);
     candidates.exactCount = &m_impl->counts.exactSweepTests;
-    m_impl->broadphase.rayTest(start.getOrigin(), end.getOrigin(), candidates, castLow, castHigh);
+    btVector3 sweptLow = start.getOrigin(), sweptHigh = start.getOrigin();
+    sweptLow.setMin(end.getOrigin());
+    sweptHigh.setMax(end.getOrigin());
+    sweptLow += castLow;
+    sweptHigh += castHigh;
+    Impl& impl = *m_impl;
+    if (impl.moveRegion == &self && sweptLow.x() >= impl.regionLow.x() && sweptLow.y() >= impl.regionLow.y() &&
+        sweptLow.z() >= impl.regionLow.z() && sweptHigh.x() <= impl.regionHigh.x() &&
+        sweptHigh.y() <= impl.regionHigh.y() && sweptHigh.z() <= impl.regionHigh.z()) {
+      // The broadphase's own test of each leaf on the path, over the leaves of the region, which
+      // were gathered in the order the broadphase walks them: the same candidates, in the same order.
+      ++impl.counts.regionSweeps;
+      for (const RegionCandidate& candidate : impl.regionCandidates) {
+        if (callback.m_closestHitFraction == btScalar(0)) break;
+        const btVector3 bounds[2] = {candidate.low - castHigh, candidate.high - castLow};
+        btScalar enter = 1;
+        if (btRayAabb2(start.getOrigin(), candidates.m_rayDirectionInverse, candidates.m_signs, bounds, enter, 0,
+                       candidates.m_lambda_max))
+          candidates.Offer(*candidate.object);
+      }
+    } else {
+      impl.broadphase.rayTest(start.getOrigin(), end.getOrigin(), candidates, castLow, castHigh);
+    }
   } else {
     m_impl->world.convexSweepTest(shape, start, end, callback);
   }
@@ -1137,9 +1181,43 @@ bool PhysicsWorld::SweepShape(Collider& collider, const glm::vec3& from, const g
   return true;
 }
 
+void PhysicsWorld::BeginMoveRegion(Collider& collider, float reach) {
+  Impl& impl = *m_impl;
+  impl.moveRegion = nullptr;
+  ColliderProxy* proxy = collider.m_proxy;
+  if (!proxy || !proxy->standalone || !InWorld(*proxy->standalone) || !(reach >= 0.0f)) return;
+  impl.FlushPending();
+  const btCollisionObject& self = *proxy->standalone;
+  self.getCollisionShape()->getAabb(self.getWorldTransform(), impl.regionLow, impl.regionHigh);
+  impl.regionLow -= btVector3(reach, reach, reach);
+  impl.regionHigh += btVector3(reach, reach, reach);
+  struct Gatherer final : btBroadphaseAabbCallback {
+    SweepCallback filter;
+    std::vector<RegionCandidate>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!filter.needsCollision(object->getBroadphaseHandle())) return true;
+      // The leaf's box, which the broadphase may have grown beyond the object's own.
+      const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+      out->push_back({object, leaf->volume.Mins(), leaf->volume.Maxs()});
+      return true;
+    }
+  } gatherer;
+  gatherer.filter.self = &self;
+  gatherer.filter.selfObject = proxy->object;
+  gatherer.filter.layerMask = m_layers.Mask(proxy->layer);
+  gatherer.out = &impl.regionCandidates;
+  impl.regionCandidates.clear();
+  impl.broadphase.aabbTest(impl.regionLow, impl.regionHigh, gatherer);
+  impl.moveRegion = &self;
+}
+
+void PhysicsWorld::EndMoveRegion() { m_impl->moveRegion = nullptr; }
+
 void PhysicsWorld::MoveCollider(Collider& collider, const glm::vec3& shapePosition) {
   ColliderProxy* proxy = collider.m_proxy;
   if (!proxy || !proxy->standalone) return;
+  m_impl->moveRegion = nullptr;  // the broadphase's boxes change
   btTransform pose = proxy->standalone->getWorldTransform();
   pose.setOrigin(ToBt(shapePosition));
   proxy->standalone->setWorldTransform(pose);

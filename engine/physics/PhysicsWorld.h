@@ -33,6 +33,7 @@ struct PhysicsQueryCounts {
   std::uint64_t rays = 0;
   std::uint64_t sweeps = 0;
   std::uint64_t exactSweepTests = 0;  // a sweep's candidates answered without Bullet's narrow phase
+  std::uint64_t regionSweeps = 0;     // sweeps that tested a move region's candidates only
   std::uint64_t overlapTests = 0;
   std::uint64_t simulatedSteps = 0;
   std::uint64_t transformsSynced = 0;  // changed transforms the steps brought into the world
@@ -72,6 +73,12 @@ class PhysicsWorld {
   // The same sweep answered by Bullet's convexSweepTest alone: what tests hold Sweep's exact casts to.
   bool SweepWithBullet(Collider& collider, const glm::vec3& from, const glm::vec3& to, SweepHit& hit);
   void MoveCollider(Collider& collider, const glm::vec3& shapePosition);
+  // A body's move sweeps it a few times close to where it starts: the solid colliders within
+  // `reach` of its shape's box are gathered once, and its sweeps that stay inside that region test
+  // only them, with the same answers. Ended by EndMoveRegion, a step, a move of a collider or any
+  // change to what the world holds.
+  void BeginMoveRegion(Collider& collider, float reach);
+  void EndMoveRegion();
   bool FindPenetration(Collider& collider, const glm::vec3& at, glm::vec3& push);
   // A ray on a body's behalf: solid colliders on layers its own collides with, its object ignored.
   bool RaycastFrom(Collider& collider, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
