@@ -112,7 +112,8 @@ void BM_RaceStep(benchmark::State& state) {
   state.counters["steps_not_compared"] = skipped;
   state.counters["sweeps_per_step"] = static_cast<double>(after.sweeps - before.sweeps) / steps;
   state.counters["region_sweeps_per_step"] = static_cast<double>(after.regionSweeps - before.regionSweeps) / steps;
-  state.counters["exact_sweep_tests_per_step"] = static_cast<double>(after.exactSweepTests - before.exactSweepTests) / steps;
+  state.counters["exact_sweep_tests_per_step"] =
+      static_cast<double>(after.exactSweepTests - before.exactSweepTests) / steps;
   state.counters["rays_per_step"] = static_cast<double>(after.rays - before.rays) / steps;
   state.counters["overlaps_per_step"] = static_cast<double>(after.overlapTests - before.overlapTests) / steps;
   // Game seconds per wall second at the median step.

@@ -260,14 +260,17 @@ constexpr float kExactSweepMinApproach = 0.8f;
 
 enum class ExactSweep { Miss, Hit, Undecided };
 
-// An upright capsule moving straight up or down against a box, exactly. Bullet sweeps the shapes'
+// An upright capsule against a box, where that can be answered exactly. Bullet sweeps the shapes'
 // cores grown by their margins: the capsule's segment by its radius, the box's inner box by its
-// margin. Moving along its own axis, the capsule meets the box first with its leading end unless
-// it overlaps the box already, so the sweep is the leading segment end's ray against the inner box
-// grown by both. A capsule that starts in contact is Bullet's to answer: its contact normal then
-// comes from the overlap, which the controller's recovery relies on.
-ExactSweep SweepUprightCapsuleAtBox(const btVector3& centre, btScalar travel, btScalar radius, btScalar halfHeight,
-                                    const btTransform& pose, const btBoxShape& box,
+// margin; so does this. A capsule that stays beyond one of the box's face planes all the way, by
+// more than Bullet's contact band, misses it, whichever way it moves (a body sliding along the
+// road a skin above it). Moving straight up or down along its own axis, the capsule meets the box
+// first with its leading end unless it overlaps the box already, so the sweep is the leading
+// segment end's ray against the inner box grown by both. A capsule that starts in contact is
+// Bullet's to answer: its contact normal then comes from the overlap, which the controller's
+// recovery relies on.
+ExactSweep SweepUprightCapsuleAtBox(const glm::vec3& centre, const glm::vec3& motion, bool vertical, float radius,
+                                    float halfHeight, const btTransform& pose, const btBoxShape& box,
                                     btCollisionWorld::LocalConvexResult& result) {
   const btMatrix3x3& basis = pose.getBasis();
   OrientedBox inner;
@@ -276,10 +279,14 @@ ExactSweep SweepUprightCapsuleAtBox(const btVector3& centre, btScalar travel, bt
   inner.half = ToGlm(box.getHalfExtentsWithoutMargin());
   const float margin = box.getMargin();
   const float grown = radius + margin;
-  const float distance = std::abs(travel);
-  const glm::vec3 direction(0.0f, travel > 0 ? 1.0f : -1.0f, 0.0f);
-  const glm::vec3 lead = ToGlm(centre) + direction * halfHeight;
-  const glm::vec3 trail = ToGlm(centre) - direction * halfHeight;
+  const glm::vec3 axis(0.0f, halfHeight, 0.0f);
+  if (CapsuleClearsBox(centre - axis, centre + axis, motion, grown + kSweepContactBand, inner)) return ExactSweep::Miss;
+  if (!vertical) return ExactSweep::Undecided;
+
+  const float distance = std::abs(motion.y);
+  const glm::vec3 direction(0.0f, motion.y > 0 ? 1.0f : -1.0f, 0.0f);
+  const glm::vec3 lead = centre + direction * halfHeight;
+  const glm::vec3 trail = centre - direction * halfHeight;
   // The whole swept segment, a band wider: nothing near means a miss; near at the start, contact.
   SphereBoxContact near;
   if (!CastSphereAtBox(trail, direction, 2.0f * halfHeight + distance, grown + kSweepContactBand, inner, near))
@@ -301,9 +308,10 @@ struct SweepCandidates final : btBroadphaseRayCallback {
   btTransform from;
   btTransform to;
   SweepCallback* callback = nullptr;
-  bool uprightVertical = false;  // an upright capsule moving straight along y
-  btScalar radius = 0;
-  btScalar halfHeight = 0;
+  bool uprightCapsule = false;
+  bool vertical = false;  // moving straight along y
+  float radius = 0;
+  float halfHeight = 0;
   std::uint64_t* exactCount = nullptr;
 
   SweepCandidates(const btConvexShape* castShape, const btTransform& start, const btTransform& end,
@@ -316,10 +324,11 @@ struct SweepCandidates final : btBroadphaseRayCallback {
       m_signs[axis] = m_rayDirectionInverse[axis] < 0;
     }
     m_lambda_max = direction.dot(motion);
-    if (castShape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE && motion.x() == 0 && motion.z() == 0 && motion.y() != 0) {
+    if (castShape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE && motion.length2() > 0) {
       const auto* capsule = static_cast<const btCapsuleShape*>(castShape);
-      uprightVertical = capsule->getUpAxis() == 1 && start.getBasis().getColumn(1).y() > btScalar(1 - 1e-6) &&
-                        std::abs(capsule->getMargin() - capsule->getRadius()) < btScalar(1e-6);
+      uprightCapsule = capsule->getUpAxis() == 1 && start.getBasis().getColumn(1).y() > btScalar(1 - 1e-6) &&
+                       std::abs(capsule->getMargin() - capsule->getRadius()) < btScalar(1e-6);
+      vertical = motion.x() == 0 && motion.z() == 0;
       radius = capsule->getRadius();
       halfHeight = capsule->getHalfHeight();
     }
@@ -336,11 +345,11 @@ struct SweepCandidates final : btBroadphaseRayCallback {
   void Offer(btCollisionObject& candidate) {
     btCollisionObject* object = &candidate;
     const btCollisionShape* target = object->getCollisionShape();
-    if (uprightVertical && target->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    if (uprightCapsule && target->getShapeType() == BOX_SHAPE_PROXYTYPE) {
       btCollisionWorld::LocalConvexResult result(object, nullptr, btVector3(0, 0, 0), btVector3(0, 0, 0), 1);
-      const ExactSweep answer =
-          SweepUprightCapsuleAtBox(from.getOrigin(), to.getOrigin().y() - from.getOrigin().y(), radius, halfHeight,
-                                   object->getWorldTransform(), *static_cast<const btBoxShape*>(target), result);
+      const ExactSweep answer = SweepUprightCapsuleAtBox(
+          ToGlm(from.getOrigin()), ToGlm(to.getOrigin() - from.getOrigin()), vertical, radius, halfHeight,
+          object->getWorldTransform(), *static_cast<const btBoxShape*>(target), result);
       if (answer != ExactSweep::Undecided) {
         ++*exactCount;
         if (answer == ExactSweep::Hit && result.m_hitFraction < callback->m_closestHitFraction)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include <glm/common.hpp>
@@ -128,6 +129,25 @@ bool CastSphereAtBox(const glm::vec3& start, const glm::vec3& direction, float m
   contact.normal = box.axes * normal;
   contact.boxPoint = box.center + box.axes * glm::clamp(centre - radius * normal, -half, half);
   return true;
+}
+
+bool CapsuleClearsBox(const glm::vec3& a, const glm::vec3& b, const glm::vec3& motion, float radius,
+                      const OrientedBox& box) {
+  const glm::vec3 ca = a - box.center;
+  const glm::vec3 cb = b - box.center;
+  for (int axis = 0; axis < 3; ++axis) {
+    const glm::vec3 normal = box.axes[axis];
+    const float na = glm::dot(ca, normal);
+    const float nb = glm::dot(cb, normal);
+    const float along = glm::dot(motion, normal);
+    for (const float side : {1.0f, -1.0f}) {
+      // The segment's nearest end, beyond this face, at the start and at the end of the move: the
+      // distance changes linearly in between.
+      const float start = std::min(side * na, side * nb) - box.half[axis] - radius;
+      if (start > 0.0f && start + side * along > 0.0f) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace engine

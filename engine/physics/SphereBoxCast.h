@@ -25,4 +25,10 @@ struct SphereBoxContact {
 bool CastSphereAtBox(const glm::vec3& start, const glm::vec3& direction, float maxDistance, float radius,
                      const OrientedBox& box, SphereBoxContact& contact);
 
+// Whether a capsule (the segment a-b grown by `radius`) moving by `motion` stays farther than
+// `radius` from a solid box all the way because it stays beyond one of the box's face planes.
+// False says nothing: the capsule may still pass the box by.
+bool CapsuleClearsBox(const glm::vec3& a, const glm::vec3& b, const glm::vec3& motion, float radius,
+                      const OrientedBox& box);
+
 }  // namespace engine

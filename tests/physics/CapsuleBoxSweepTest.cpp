@@ -30,12 +30,18 @@ engine::CharacterController& MakeCapsule(const glm::vec3& centre) {
   return *body;
 }
 
-// Hit or miss alike; where both hit, the same collider, distance, normal and point.
-void ExpectSameAsBullet(bool hit, const SweepHit& ours, bool bulletHit, const SweepHit& bullet, const std::string& what) {
+// Hit or miss alike; where both hit, the same collider, normal and point, and the same distance
+// within Bullet's own tolerance: its cast stops once the gap across to the surface is under 1 mm,
+// which along a slanted approach is a little more along the sweep. It never stops past contact.
+void ExpectSameAsBullet(bool hit, const SweepHit& ours, bool bulletHit, const SweepHit& bullet, const glm::vec3& motion,
+                        const std::string& what) {
   ASSERT_EQ(hit, bulletHit) << what;
   if (!hit) return;
   EXPECT_EQ(ours.collider, bullet.collider) << what;
-  EXPECT_NEAR(ours.distance, bullet.distance, 1e-3f) << what;
+  const float approach = std::abs(glm::dot(bullet.normal, glm::normalize(motion)));
+  EXPECT_GE(ours.distance, bullet.distance - 1e-4f) << what;
+  EXPECT_LE((ours.distance - bullet.distance) * approach, 1e-3f)
+      << what << ": " << ours.distance << " against " << bullet.distance << ", approach " << approach;
   EXPECT_LT(glm::length(ours.normal - bullet.normal), 1e-2f)
       << what << ": normal (" << ours.normal.x << ", " << ours.normal.y << ", " << ours.normal.z << ") against ("
       << bullet.normal.x << ", " << bullet.normal.y << ", " << bullet.normal.z << ")";
@@ -51,7 +57,7 @@ struct SweepCase {
   glm::vec3 boxEuler;  // degrees
   glm::vec3 boxScale;
   glm::vec3 capsuleCentre;
-  float travel;  // along y: down when negative
+  glm::vec3 motion;
   bool hits;
   Answer answer;  // who answers: the exact cast, or Bullet where contact is a matter of its tolerance
 };
@@ -59,44 +65,56 @@ struct SweepCase {
 // A 10 x 1 x 10 road box with its top at y = 0 (margin 0.04: the capsule's core meets its inner box
 // grown by 0.44), and boards, walls and ceilings around it.
 const SweepCase kCases[] = {
-    {"flat face", {0, -0.5f, 0}, {10, 1, 10}, {0, 0, 0}, {1, 1, 1}, {0.3f, 1.5f, 0.2f}, -1.0f, true, Answer::Exact},
-    {"tilted face 16 mm beyond the travel", {0, -0.5f, 0}, {10, 1, 10}, {-10, 0, 0}, {1, 1, 1}, {0, 1.5f, 0}, -0.57f,
-     false, Answer::Exact},
-    {"board tilted up the road", {0, 0.5f, 0}, {3, 0.2f, 4}, {-15, 0, 0}, {1, 1, 1}, {0.2f, 2.5f, 0.7f}, -2.5f, true,
-     Answer::Exact},
-    {"board tilted sideways, turned about y", {1, 0.3f, -2}, {3, 0.3f, 5}, {0, 35, 12}, {1, 1, 1},
-     {1.4f, 2.0f, -1.6f}, -2.0f, true, Answer::Exact},
-    {"box turned about y only", {0, -0.5f, 0}, {2, 1, 6}, {0, 50, 0}, {1, 1, 1}, {1.2f, 1.2f, 1.3f}, -1.0f, true,
-     Answer::Exact},
-    {"scaled box", {0, -1, 0}, {1, 1, 1}, {0, 20, 8}, {4, 2, 3}, {0.5f, 1.5f, -0.5f}, -2.0f, true, Answer::Exact},
-    {"thin box (thin margin)", {0, 0, 0}, {2, 0.02f, 2}, {5, 0, 0}, {1, 1, 1}, {0.1f, 1.2f, 0.1f}, -1.0f, true,
-     Answer::Exact},
-    {"edge", {0, -0.5f, 0}, {2, 1, 2}, {0, 0, 0}, {1, 1, 1}, {1.2f, 1.5f, 0}, -1.0f, true, Answer::Exact},
-    {"edge of a tilted board", {0, 0, 0}, {2, 0.4f, 3}, {-20, 0, 0}, {1, 1, 1}, {0, 1.8f, 1.55f}, -2.0f, true,
-     Answer::Exact},
-    {"corner", {0, -0.5f, 0}, {2, 1, 2}, {0, 0, 0}, {1, 1, 1}, {1.1f, 1.5f, 1.1f}, -1.0f, true, Answer::Exact},
-    {"corner of a turned, tilted box", {0, -0.5f, 0}, {2, 1, 2}, {10, 30, -5}, {1, 1, 1}, {1.4f, 1.8f, 0.6f}, -1.5f,
-     true, Answer::Exact},
-    {"edge at a slant", {0, -0.5f, 0}, {2, 1, 2}, {0, 0, 0}, {1, 1, 1}, {1.38f, 1.5f, 0}, -1.0f, true, Answer::Bullet},
+    {"flat face", {0, -0.5f, 0}, {10, 1, 10}, {0, 0, 0}, {1, 1, 1}, {0.3f, 1.5f, 0.2f},
+     {0, -1.0f, 0}, true, Answer::Exact},
+    {"tilted face 16 mm beyond the travel", {0, -0.5f, 0}, {10, 1, 10}, {-10, 0, 0}, {1, 1, 1}, {0, 1.5f, 0},
+     {0, -0.57f, 0}, false, Answer::Exact},
+    {"board tilted up the road", {0, 0.5f, 0}, {3, 0.2f, 4}, {-15, 0, 0}, {1, 1, 1}, {0.2f, 2.5f, 0.7f},
+     {0, -2.5f, 0}, true, Answer::Exact},
+    {"board tilted sideways, turned about y", {1, 0.3f, -2}, {3, 0.3f, 5}, {0, 35, 12}, {1, 1, 1}, {1.4f, 2.0f, -1.6f},
+     {0, -2.0f, 0}, true, Answer::Exact},
+    {"box turned about y only", {0, -0.5f, 0}, {2, 1, 6}, {0, 50, 0}, {1, 1, 1}, {1.2f, 1.2f, 1.3f},
+     {0, -1.0f, 0}, true, Answer::Exact},
+    {"scaled box", {0, -1, 0}, {1, 1, 1}, {0, 20, 8}, {4, 2, 3}, {0.5f, 1.5f, -0.5f},
+     {0, -2.0f, 0}, true, Answer::Exact},
+    {"thin box (thin margin)", {0, 0, 0}, {2, 0.02f, 2}, {5, 0, 0}, {1, 1, 1}, {0.1f, 1.2f, 0.1f},
+     {0, -1.0f, 0}, true, Answer::Exact},
+    {"edge", {0, -0.5f, 0}, {2, 1, 2}, {0, 0, 0}, {1, 1, 1}, {1.2f, 1.5f, 0}, {0, -1.0f, 0}, true, Answer::Exact},
+    {"edge of a tilted board", {0, 0, 0}, {2, 0.4f, 3}, {-20, 0, 0}, {1, 1, 1}, {0, 1.8f, 1.55f},
+     {0, -2.0f, 0}, true, Answer::Exact},
+    {"corner", {0, -0.5f, 0}, {2, 1, 2}, {0, 0, 0}, {1, 1, 1}, {1.1f, 1.5f, 1.1f}, {0, -1.0f, 0}, true, Answer::Exact},
+    {"corner of a turned, tilted box", {0, -0.5f, 0}, {2, 1, 2}, {10, 30, -5}, {1, 1, 1}, {1.4f, 1.8f, 0.6f},
+     {0, -1.5f, 0}, true, Answer::Exact},
+    {"edge at a slant", {0, -0.5f, 0}, {2, 1, 2}, {0, 0, 0}, {1, 1, 1}, {1.38f, 1.5f, 0},
+     {0, -1.0f, 0}, true, Answer::Bullet},
     // Beside a box turned 45 degrees, whose bounds the capsule's do overlap.
-    {"past an edge by 3 mm", {0, -0.5f, 0}, {2, 1, 2}, {0, 45, 0}, {1, 1, 1}, {0.99207f, 1.5f, 0.99207f}, -2.0f,
-     false, Answer::Exact},
+    {"past an edge by 3 mm", {0, -0.5f, 0}, {2, 1, 2}, {0, 45, 0}, {1, 1, 1}, {0.99207f, 1.5f, 0.99207f},
+     {0, -2.0f, 0}, false, Answer::Exact},
     // Bullet's cast counts passing within 1 mm as contact; so does this sweep, by leaving it to Bullet.
     {"past an edge by half a millimetre", {0, -0.5f, 0}, {2, 1, 2}, {0, 45, 0}, {1, 1, 1}, {0.9903f, 1.5f, 0.9903f},
-     -2.0f, true, Answer::Bullet},
-    {"starting in contact", {0, -0.5f, 0}, {10, 1, 10}, {0, 0, 0}, {1, 1, 1}, {0, 0.9f, 0}, -0.2f, true,
-     Answer::Bullet},
-    {"starting half a millimetre above", {0, -0.5f, 0}, {10, 1, 10}, {0, 0, 0}, {1, 1, 1}, {0, 0.9005f, 0}, -0.2f,
-     true, Answer::Bullet},
-    {"starting overlapping", {0, -0.5f, 0}, {10, 1, 10}, {0, 0, 0}, {1, 1, 1}, {0, 0.8f, 0}, -0.2f, true,
-     Answer::Bullet},
-    {"starting beside a wall it overlaps", {1.2f, 1, 0}, {1, 2, 4}, {0, 0, 0}, {1, 1, 1}, {0.4f, 1.2f, 0}, -0.5f, true,
-     Answer::Bullet},
-    {"up into a ceiling", {0, 3.5f, 0}, {6, 1, 6}, {0, 0, 0}, {1, 1, 1}, {0.5f, 1.5f, 0}, 1.0f, true, Answer::Exact},
-    {"up into a tilted ceiling near its edge", {0, 3.5f, 0}, {2, 1, 2}, {0, 0, -10}, {1, 1, 1}, {1.05f, 1.5f, 0.3f}, 1.5f,
-     true, Answer::Exact},
-    {"up and away from a tilted road", {0, -0.5f, 0}, {10, 1, 10}, {-10, 0, 0}, {1, 1, 1}, {0, 1.0f, 0}, 1.0f, false,
-     Answer::Exact},
+     {0, -2.0f, 0}, true, Answer::Bullet},
+    {"starting in contact", {0, -0.5f, 0}, {10, 1, 10}, {0, 0, 0}, {1, 1, 1}, {0, 0.9f, 0},
+     {0, -0.2f, 0}, true, Answer::Bullet},
+    {"starting half a millimetre above", {0, -0.5f, 0}, {10, 1, 10}, {0, 0, 0}, {1, 1, 1}, {0, 0.9005f, 0},
+     {0, -0.2f, 0}, true, Answer::Bullet},
+    {"starting overlapping", {0, -0.5f, 0}, {10, 1, 10}, {0, 0, 0}, {1, 1, 1}, {0, 0.8f, 0},
+     {0, -0.2f, 0}, true, Answer::Bullet},
+    {"starting beside a wall it overlaps", {1.2f, 1, 0}, {1, 2, 4}, {0, 0, 0}, {1, 1, 1}, {0.4f, 1.2f, 0},
+     {0, -0.5f, 0}, true, Answer::Bullet},
+    {"up into a ceiling", {0, 3.5f, 0}, {6, 1, 6}, {0, 0, 0}, {1, 1, 1}, {0.5f, 1.5f, 0},
+     {0, 1.0f, 0}, true, Answer::Exact},
+    {"up into a tilted ceiling near its edge", {0, 3.5f, 0}, {2, 1, 2}, {0, 0, -10}, {1, 1, 1}, {1.05f, 1.5f, 0.3f},
+     {0, 1.5f, 0}, true, Answer::Exact},
+    {"up and away from a tilted road", {0, -0.5f, 0}, {10, 1, 10}, {-10, 0, 0}, {1, 1, 1}, {0, 1.0f, 0},
+     {0, 1.0f, 0}, false, Answer::Exact},
+    // Not straight up or down: exact only where the capsule stays beyond a face plane throughout.
+    {"across a tilted road a skin above it", {0, -0.5f, 0}, {10, 1, 10}, {-10, 0, 0}, {1, 1, 1}, {0, 1.0f, 0},
+     {0.5f, 0, 0}, false, Answer::Exact},
+    {"up a tilted road, the gap closing short of it", {0, -0.5f, 0}, {10, 1, 10}, {-10, 0, 0}, {1, 1, 1}, {0, 1.0f, 0},
+     {0, 0, 0.3f}, false, Answer::Exact},
+    {"into a wall", {1.5f, 1, 0}, {1, 2, 4}, {0, 0, 0}, {1, 1, 1}, {0, 1.2f, 0}, {1.0f, 0, 0.2f}, true, Answer::Bullet},
+    {"past a wall's corner sideways", {1.5f, 1, 0}, {1, 2, 4}, {0, 0, 0}, {1, 1, 1}, {0, 1.2f, -2.6f},
+     {1.5f, 0, 0}, false, Answer::Bullet},
 };
 
 class CapsuleBoxSweepTest : public PhysicsTest, public ::testing::WithParamInterface<SweepCase> {};
@@ -108,7 +126,7 @@ TEST_P(CapsuleBoxSweepTest, AgreesWithBullet) {
   engine::CharacterController& capsule = MakeCapsule(c.capsuleCentre);
   engine::PhysicsWorld& world = engine::PhysicsWorld::Current();
   const glm::vec3 from = world.ShapePosition(capsule);
-  const glm::vec3 to = from + glm::vec3(0.0f, c.travel, 0.0f);
+  const glm::vec3 to = from + c.motion;
 
   SweepHit bullet;
   const bool bulletHit = world.SweepWithBullet(capsule, from, to, bullet);
@@ -117,7 +135,7 @@ TEST_P(CapsuleBoxSweepTest, AgreesWithBullet) {
   SweepHit ours;
   const bool hit = world.Sweep(capsule, from, to, ours);
   EXPECT_EQ(world.QueryCounts().exactSweepTests - exactBefore, c.answer == Answer::Exact ? 1u : 0u);
-  ExpectSameAsBullet(hit, ours, bulletHit, bullet, c.name);
+  ExpectSameAsBullet(hit, ours, bulletHit, bullet, c.motion, c.name);
   // Left to Bullet, it is Bullet's answer to the bit: a start in contact stays "closer than 1e-4".
   if (hit && c.answer == Answer::Bullet) {
     EXPECT_EQ(ours.distance, bullet.distance) << c.name;
@@ -132,12 +150,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, CapsuleBoxSweepTest, ::testing::ValuesIn(kCases)
                            return name;
                          });
 
-// Boxes of every size, tilt and turn, capsules above, below and beside them: wherever the exact
+// Boxes of every size, tilt and turn, capsules above, below and beside them, most moving straight
+// up or down: wherever the exact
 // cast answers, its answer is Bullet's within the tolerances (Bullet's own cast stops once the
 // shapes are within 1 mm), and it answers a good share of them.
-class VerticalSweepTest : public PhysicsTest {};
+class CapsuleSweepTest : public PhysicsTest {};
 
-TEST_F(VerticalSweepTest, AgreesWithBulletOverRandomBoxes) {
+TEST_F(CapsuleSweepTest, AgreesWithBulletOverRandomBoxes) {
   std::mt19937 random(12);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   auto between = [&](float low, float high) { return low + (high - low) * unit(random); };
@@ -154,11 +173,14 @@ TEST_F(VerticalSweepTest, AgreesWithBulletOverRandomBoxes) {
       const float reach = 0.5f * std::max(size.x, size.z) + 0.5f;
       const float side = unit(random) < 0.5f ? 1.0f : -1.0f;
       const glm::vec3 from(between(-reach, reach), side * between(0.8f, 0.5f * size.y + 3.0f), between(-reach, reach));
-      const glm::vec3 to = from + glm::vec3(0.0f, -side * between(-0.5f, 4.0f), 0.0f);
+      glm::vec3 motion(0.0f, -side * between(-0.5f, 4.0f), 0.0f);
+      if (sweep % 3 == 2) motion = glm::vec3(between(-2, 2), between(-1, 1), between(-2, 2));  // any way
+      const glm::vec3 to = from + motion;
       SweepHit ours, bullet;
       const bool hit = world.Sweep(capsule, from, to, ours);
       const bool bulletHit = world.SweepWithBullet(capsule, from, to, bullet);
-      ExpectSameAsBullet(hit, ours, bulletHit, bullet, "round " + std::to_string(round) + " sweep " + std::to_string(sweep));
+      ExpectSameAsBullet(hit, ours, bulletHit, bullet, motion,
+                         "round " + std::to_string(round) + " sweep " + std::to_string(sweep));
       hits += hit ? 1 : 0;
       ++sweeps;
     }
@@ -166,7 +188,7 @@ TEST_F(VerticalSweepTest, AgreesWithBulletOverRandomBoxes) {
   }
   EXPECT_GT(hits, sweeps / 5) << "the cases should hit often";
   // Many sweeps pass the box's bounds by and reach neither answer.
-  EXPECT_GT(world.QueryCounts().exactSweepTests - exactBefore, static_cast<std::uint64_t>(sweeps) / 3);
+  EXPECT_GT(world.QueryCounts().exactSweepTests - exactBefore, static_cast<std::uint64_t>(sweeps) / 4);
 }
 
 // The cast alone, where the answer is plain arithmetic.
