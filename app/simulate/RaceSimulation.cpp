@@ -233,10 +233,11 @@ RaceReport RaceSimulation::Finish() {
 }
 
 std::optional<RaceReport> RaceSimulation::Run(const SimulateOptions& options, std::int32_t index, std::string& error,
-                                              Teardown teardown) {
+                                              Teardown teardown, const std::function<void()>& started) {
   RaceSimulation race(options, index);
   race.SetTeardown(teardown);
   if (!race.Boot(error) || !race.Start(error)) return std::nullopt;
+  if (started) started();
   while (race.Frame()) {
   }
   return race.Finish();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,9 +57,11 @@ class RaceSimulation {
   // The race's own seed: the batch seed and the index mixed, so neighbouring races differ.
   static std::uint64_t RaceSeed(std::uint64_t batchSeed, std::int32_t index);
 
-  // A whole race; nullopt and `error` when the race scene never came up.
+  // A whole race; nullopt and `error` when the race scene never came up. `started` runs once the
+  // field is on the grid, before the first frame of the race.
   static std::optional<RaceReport> Run(const SimulateOptions& options, std::int32_t index, std::string& error,
-                                       Teardown teardown = Teardown::Destroy);
+                                       Teardown teardown = Teardown::Destroy,
+                                       const std::function<void()>& started = {});
 
  private:
   // A rider the report follows.

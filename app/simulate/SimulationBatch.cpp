@@ -13,9 +13,11 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "app/simulate/RaceChart.h"
 #include "app/simulate/RaceSimulation.h"
+#include "engine/assets/PreloadedFiles.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -37,16 +39,33 @@ bool WriteWhole(const fs::path& path, const std::string& text) {
   return !ec;
 }
 
-// One race in this (forked) process, its outcome line written to `resultFd`; never returns.
-[[noreturn]] void RunChild(const SimulateOptions& options, int index, const fs::path& out, int resultFd) {
+// Writes the files this process's loads read, one a line, to `fd` and closes it.
+void SendRecordedFiles(int fd) {
+  std::string list;
+  for (const std::string& file : engine::PreloadedFiles::Recorded()) list += file + "\n";
+  for (std::size_t sent = 0; sent < list.size();) {
+    const ssize_t n = write(fd, list.data() + sent, list.size() - sent);
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  close(fd);
+}
+
+// One race in this (forked) process, its outcome line written to `resultFd`; never returns. With
+// `filesFd` open, the race also sends the files it read once its field is on the grid.
+[[noreturn]] void RunChild(const SimulateOptions& options, int index, const fs::path& out, int resultFd, int filesFd) {
   std::string error;
   int code = 0;
   // Fresh preferences for every race, in memory: a race neither reads the player's saved name and
   // settings nor leaves its own behind, so the same seed and index give the same race on every
   // machine, and no race waits on the disk for a file nobody keeps.
   engine::PlayerPrefs::UseMemoryOnly();
+  if (filesFd >= 0) engine::PreloadedFiles::StartRecording();
   // The process ends with the report: taking the race's world apart first would only cost time.
-  auto report = RaceSimulation::Run(options, index, error, RaceSimulation::Teardown::LeaveToProcessExit);
+  auto report = RaceSimulation::Run(options, index, error, RaceSimulation::Teardown::LeaveToProcessExit, [&] {
+    if (filesFd >= 0) SendRecordedFiles(std::exchange(filesFd, -1));
+  });
+  if (filesFd >= 0) close(filesFd);
   if (report) {
     if (!WriteWhole(out / RaceReport::FileName(index), report->ToJson())) {
       engine::Log::Error("simulate: could not write " + (out / RaceReport::FileName(index)).string());
@@ -74,6 +93,18 @@ bool WriteWhole(const fs::path& path, const std::string& text) {
   }
   std::fflush(nullptr);
   _exit(code);
+}
+
+// Preloads the files listed, one a line, on `fd` until it closes, then closes it. The batch
+// process starts no thread: every race forked after this inherits a single-threaded copy.
+void PreloadFilesFrom(int fd) {
+  std::string list;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) list.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  std::istringstream lines(list);
+  for (std::string file, error; std::getline(lines, file);)
+    if (!file.empty() && !engine::PreloadedFiles::Add(file, error)) engine::Log::Debug("simulate: not preloaded: " + error);
 }
 
 double Median(std::vector<double> values) {
@@ -165,6 +196,7 @@ int SimulationBatch::Run(const SimulateOptions& options) {
   std::map<pid_t, Running> running;
   std::vector<RaceOutcome> outcomes;
   int next = 0, done = 0, failed = 0;
+  int filesFd = -1;  // the first race's list of files, until the batch has preloaded them
   bool progressShown = false;
   std::fflush(nullptr);  // nothing buffered is written twice by the children
   while (done < options.races) {
@@ -174,19 +206,31 @@ int SimulationBatch::Run(const SimulateOptions& options) {
         engine::Log::Error("simulate: cannot open a pipe to a race process");
         break;
       }
+      // The first race tells the batch which files a race reads.
+      int files[2] = {-1, -1};
+      if (next == 0 && filesFd < 0 && pipe(files) != 0) files[0] = files[1] = -1;
       const pid_t pid = fork();
       if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
+        for (int fd : {fds[0], fds[1], files[0], files[1]})
+          if (fd >= 0) close(fd);
         engine::Log::Error("simulate: cannot start a race process");
         break;
       }
       if (pid == 0) {
         close(fds[0]);
-        RunChild(options, next, out, fds[1]);
+        if (files[0] >= 0) close(files[0]);
+        RunChild(options, next, out, fds[1], files[1]);
       }
       close(fds[1]);
+      if (files[1] >= 0) close(files[1]);
+      if (files[0] >= 0) filesFd = files[0];
       running[pid] = Running{next++, fds[0]};
+    }
+    // While the first races run, the batch reads and parses the files they read, once: the races
+    // started from now on inherit them and skip the disk and the parser.
+    if (filesFd >= 0) {
+      PreloadFilesFrom(filesFd);
+      filesFd = -1;
     }
     if (running.empty()) {
       failed += options.races - done;

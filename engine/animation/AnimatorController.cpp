@@ -162,7 +162,8 @@ const AssetType& AnimatorController::StaticAssetType() {
         if (!detail::FillDataAsset(*controller, parsed, file, error)) return nullptr;
         if (!controller->Compile(file, error)) return nullptr;
         return controller;
-      }};
+      },
+      AssetType::Form::JsonDocument};
   return type;
 }
 

@@ -21,6 +21,13 @@ struct AssetType {
   std::function<std::shared_ptr<Asset>(const std::shared_ptr<void>& parsed, const std::string& file,
                                        const std::string& resourcePath, std::string& error)>
       build;
+  // What `parse` makes of the bytes, so that a preloaded file can stand in for reading and parsing.
+  enum class Form {
+    Custom,        // anything else: `parse` runs over the preloaded bytes
+    Bytes,         // a copy of the bytes, which `build` only reads: the loader shares the file's bytes instead
+    JsonDocument,  // JsonDocument::Parse, which `build` only reads: the preloaded document is shared
+  };
+  Form form = Form::Custom;
 };
 
 // Something loaded from the resources by path and cached by the engine.

@@ -31,7 +31,8 @@ const AssetType& DataAssetType(const char* name) {
         auto asset = std::make_shared<T>();
         if (!detail::FillDataAsset(*asset, parsed, file, error)) return nullptr;
         return asset;
-      }};
+      },
+      AssetType::Form::JsonDocument};
   return type;
 }
 

@@ -21,7 +21,8 @@ const AssetType& ObjectTemplate::StaticAssetType() {
         auto root = DocumentLoader::BuildTemplate(*std::static_pointer_cast<JsonDocument>(parsed), file, error);
         if (!root) return nullptr;
         return std::make_shared<ObjectTemplate>(std::move(root));
-      }};
+      },
+      AssetType::Form::JsonDocument};
   return type;
 }
 

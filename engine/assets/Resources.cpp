@@ -1,9 +1,10 @@
 #include "engine/assets/Resources.h"
 
 #include "engine/app/Engine.h"
+#include "engine/assets/PreloadedFiles.h"
 #include "engine/assets/ResourceRoots.h"
-#include "engine/assets/TextAsset.h"
 #include "engine/core/BackgroundWorker.h"
+#include "engine/serialize/JsonDocument.h"
 
 namespace engine {
 
@@ -28,12 +29,22 @@ ResourceRequest::Parsed Resources::ReadAndParse(const AssetType& type, const std
     return result;
   }
   result.file = file->string();
-  auto bytes = TextAsset::ReadFile(result.file);
+  PreloadedFiles::Note(result.file);
+  // Builds only read the shared forms, so one preloaded value serves every load of the file.
+  if (type.form == AssetType::Form::JsonDocument)
+    if (auto document = PreloadedFiles::Document(result.file)) {
+      result.value = std::const_pointer_cast<JsonDocument>(document);
+      return result;
+    }
+  auto bytes = PreloadedFiles::Bytes(result.file);
   if (!bytes) {
     result.error = result.file + ": cannot read the file";
     return result;
   }
-  result.value = type.parse(*bytes, result.file, result.error);
+  if (type.form == AssetType::Form::Bytes)
+    result.value = std::const_pointer_cast<std::vector<std::uint8_t>>(bytes);
+  else
+    result.value = type.parse(*bytes, result.file, result.error);
   if (!result.value && result.error.empty()) result.error = result.file + ": cannot parse";
   return result;
 }

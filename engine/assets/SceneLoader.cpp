@@ -1,8 +1,8 @@
 #include "engine/assets/SceneLoader.h"
 
 #include "engine/app/Engine.h"
+#include "engine/assets/PreloadedFiles.h"
 #include "engine/assets/ResourceRoots.h"
-#include "engine/assets/TextAsset.h"
 #include "engine/core/BackgroundWorker.h"
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
@@ -51,7 +51,13 @@ SceneOperation::Parsed SceneLoader::ReadAndParse(const std::string& name) {
     return parsed;
   }
   parsed.file = file->string();
-  auto bytes = TextAsset::ReadFile(parsed.file);
+  PreloadedFiles::Note(parsed.file);
+  // Building a scene only reads its document, so a preloaded one is shared.
+  if (auto document = PreloadedFiles::Document(parsed.file)) {
+    parsed.document = std::const_pointer_cast<JsonDocument>(document);
+    return parsed;
+  }
+  auto bytes = PreloadedFiles::Bytes(parsed.file);
   if (!bytes) {
     parsed.error = parsed.file + ": cannot read the file";
     return parsed;

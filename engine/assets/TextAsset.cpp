@@ -21,8 +21,10 @@ const AssetType& TextAsset::StaticAssetType() {
         return std::make_shared<std::vector<std::uint8_t>>(bytes);
       },
       [](const std::shared_ptr<void>& parsed, const std::string&, const std::string&, std::string&) -> std::shared_ptr<Asset> {
+        // Takes the parse's own copy: this form stays Custom, so preloaded bytes are never moved from.
         return std::make_shared<TextAsset>(std::move(*std::static_pointer_cast<std::vector<std::uint8_t>>(parsed)));
-      }};
+      },
+      AssetType::Form::Custom};
   return type;
 }
 

@@ -136,7 +136,8 @@ const AssetType& AudioClip::StaticAssetType() {
         auto clip = Decode(bytes, type, &why);
         if (!clip) error = file + ": " + why;
         return clip;
-      }};
+      },
+      AssetType::Form::Bytes};
   return type;
 }
 
