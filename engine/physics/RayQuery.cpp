@@ -113,6 +113,7 @@ struct ChildWalk {
 }  // namespace
 
 void RayQuery::Cast(btCollisionWorld& world, const btVector3& from, const btVector3& to, RayResultCallback& callback) {
+  if (from == to) return;  // no direction: Bullet's set-up would divide by its zero length
   BroadphaseWalk walk(from, to, callback);
   world.getBroadphase()->rayTest(from, to, walk);
 }
@@ -140,6 +141,7 @@ void RayQuery::CastAt(const btCollisionObject& object, const btCollisionShape& s
       return;
     case COMPOUND_SHAPE_PROXYTYPE: {
       const auto& compound = static_cast<const btCompoundShape&>(shape);
+      if (from == to) return;
       ChildWalk walk(object, compound, pose, from, to, callback);
       if (const btDbvt* tree = compound.getDynamicAabbTree()) {
         if (tree->m_root) walk.Visit(tree->m_root);

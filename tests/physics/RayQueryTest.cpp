@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,12 @@ class RayQueryTest : public ::testing::Test {
     names[object.get()] = name;
     shapes.push_back(std::move(shape));
     objects.push_back(std::move(object));
+  }
+
+  const btCollisionObject& Named(const std::string& name) const {
+    for (const auto& [object, its] : names)
+      if (its == name) return *object;
+    throw std::invalid_argument("no object " + name);
   }
 
   std::string NameOf(const btCollisionObject* object) const {
@@ -253,6 +260,17 @@ TEST_F(RayQueryTest, ACompoundHitNamesTheChildTheRayMetFirst) {
     RayQuery::Cast(world, c.from, c.to, ours);
     ASSERT_EQ(NameOf(ours.m_collisionObject), "compound");
     EXPECT_EQ(ours.child, c.child) << c.from.x() << " to " << c.to.x();
+  }
+}
+
+TEST_F(RayQueryTest, ARayOfNoLengthMeetsNothing) {
+  for (const btVector3& at : {btVector3(0, 0.5f, 0), btVector3(30.2f, 0.5f, 0), btVector3(40, 2, 0), btVector3(5, 5, 5)}) {
+    Nearest ours;
+    RayQuery::Cast(world, at, at, ours);
+    EXPECT_FALSE(ours.hasHit()) << at.x();
+    const btCollisionObject& compound = Named("compound");
+    RayQuery::CastAt(compound, *compound.getCollisionShape(), compound.getWorldTransform(), at, at, -1, ours);
+    EXPECT_FALSE(ours.hasHit()) << "the compound, " << at.x();
   }
 }
 
