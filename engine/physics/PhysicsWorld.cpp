@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RayQuery.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SegmentDistance.h"
 #include "engine/physics/SphereBoxCast.h"
 #include "engine/scene/ChangedTransforms.h"
 #include "engine/scene/GameObject.h"
@@ -301,6 +302,21 @@ ExactSweep SweepUprightCapsuleAtBox(const glm::vec3& centre, const glm::vec3& mo
   return ExactSweep::Hit;
 }
 
+// Whether an upright capsule moving by `motion` keeps clear of another upright capsule (another
+// character body), by more than Bullet's contact band all the way. Both axes upright, the two
+// segments' nearest points are those of the moving centre's path against one upright segment as
+// long as both together, grown by both radii. A contact is Bullet's to answer: side by side, the
+// segments touch along a stretch, and which point of it Bullet reports is its own choice.
+bool UprightCapsulesStayApart(const glm::vec3& centre, const glm::vec3& motion, float radius, float halfHeight,
+                              const btTransform& pose, const btCapsuleShape& other) {
+  if (other.getUpAxis() != 1 || std::abs(pose.getBasis().getColumn(1).y()) < btScalar(1 - 1e-6) ||
+      std::abs(other.getMargin() - other.getRadius()) >= btScalar(1e-6))
+    return false;
+  const glm::vec3 start = centre - ToGlm(pose.getOrigin());
+  const glm::vec3 reach(0.0f, halfHeight + other.getHalfHeight(), 0.0f);
+  return SegmentDistance(start, start + motion, -reach, reach) > radius + other.getRadius() + kSweepContactBand;
+}
+
 // A sweep's candidates in the broadphase's order, as Bullet's convexSweepTest visits them, each
 // given to Bullet's narrow phase unless the exact cast above can answer it.
 struct SweepCandidates final : btBroadphaseRayCallback {
@@ -356,6 +372,12 @@ struct SweepCandidates final : btBroadphaseRayCallback {
           callback->addSingleResult(result, true);
         return;
       }
+    }
+    if (uprightCapsule && target->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
+        UprightCapsulesStayApart(ToGlm(from.getOrigin()), ToGlm(to.getOrigin() - from.getOrigin()), radius,
+                                 halfHeight, object->getWorldTransform(), *static_cast<const btCapsuleShape*>(target))) {
+      ++*exactCount;
+      return;
     }
     btCollisionWorld::objectQuerySingle(shape, from, to, object, target, object->getWorldTransform(), *callback, 0);
   }

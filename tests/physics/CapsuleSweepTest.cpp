@@ -10,6 +10,7 @@
 
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SegmentDistance.h"
 #include "engine/physics/SphereBoxCast.h"
 #include "tests/physics/PhysicsTestScene.h"
 
@@ -227,6 +228,77 @@ TEST(SphereBoxCastTest, MeetsFacesEdgesAndCornersWhereTheGeometrySays) {
     if (c.distance > 0.0f) {
       EXPECT_NEAR(glm::length(centre - contact.boxPoint), r, 1e-4f) << c.name;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Another character body in the way: passing it by is answered without Bullet, touching it is not.
+TEST_F(CapsuleSweepTest, AgreesWithBulletAgainstAnotherUprightCapsule) {
+  engine::PhysicsWorld& world = engine::PhysicsWorld::Current();
+  engine::CharacterController& capsule = MakeCapsule(glm::vec3(0, 50, 0));
+  engine::CharacterController& other = MakeCapsule(glm::vec3(0.0f, 1.0f, 0.0f));
+  other.SetRadius(0.3f);  // halves 0.5 and 0.6 high, radii 0.4 and 0.3: apart beyond 0.7 across
+  other.SetHeight(1.6f);
+  struct Case {
+    const char* name;
+    glm::vec3 from, motion;
+    bool hits;
+    bool exact;
+  };
+  const Case cases[] = {
+      // Diagonally beside it, where their bounds overlap, moving along its side.
+      {"beside it, 3 mm apart", {0.4971f, 1.2f, 0.4971f}, {0.3f, 0, -0.3f}, false, true},
+      {"beside it, half a millimetre apart", {0.49533f, 1.2f, 0.49533f}, {0.3f, 0, -0.3f}, false, false},
+      {"into its side", {-1.5f, 1.0f, 0.1f}, {1.2f, 0, 0}, true, false},
+      {"down onto its head", {0.1f, 3.5f, 0}, {0, -1.0f, 0}, true, false},
+      {"down beside it", {0.52f, 3.5f, 0.52f}, {0, -2.5f, 0}, false, true},
+      {"over its shoulder, 7 mm clear", {-1, 2.5f, 0.5f}, {2, 0, 0}, false, true},
+      {"away from it", {0.5f, 1.0f, 0.5f}, {1, 0.2f, 1}, false, true},
+  };
+  for (const Case& c : cases) {
+    SweepHit ours, bullet;
+    const bool bulletHit = world.SweepWithBullet(capsule, c.from, c.from + c.motion, bullet);
+    ASSERT_EQ(bulletHit, c.hits) << c.name << ": the case is not what it says";
+    const std::uint64_t exactBefore = world.QueryCounts().exactSweepTests;
+    const bool hit = world.Sweep(capsule, c.from, c.from + c.motion, ours);
+    EXPECT_EQ(world.QueryCounts().exactSweepTests - exactBefore, c.exact ? 1u : 0u) << c.name;
+    ExpectSameAsBullet(hit, ours, bulletHit, bullet, c.motion, c.name);
+  }
+
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  for (int i = 0; i < 500; ++i) {
+    const glm::vec3 from(1.5f * unit(random), 1.0f + 2.5f * unit(random), 1.5f * unit(random));
+    const glm::vec3 motion =
+        i % 2 ? glm::vec3(0, 2.0f * unit(random), 0) : 1.5f * glm::vec3(unit(random), unit(random), unit(random));
+    SweepHit ours, bullet;
+    const bool hit = world.Sweep(capsule, from, from + motion, ours);
+    const bool bulletHit = world.SweepWithBullet(capsule, from, from + motion, bullet);
+    ExpectSameAsBullet(hit, ours, bulletHit, bullet, motion, "random sweep " + std::to_string(i));
+  }
+}
+
+TEST(SegmentDistanceTest, IsTheShortestDistanceBetweenTwoSegments) {
+  struct Case {
+    const char* name;
+    glm::vec3 a0, a1, b0, b1;
+    float distance;
+  };
+  const Case cases[] = {
+      {"crossing above each other", {-1, 0, 0}, {1, 0, 0}, {0, 2, -1}, {0, 2, 1}, 2.0f},
+      {"skew, nearest beyond one's end", {-1, 0, 0}, {1, 0, 0}, {3, 1, -1}, {3, 1, 1}, std::sqrt(5.0f)},
+      {"parallel, overlapping", {0, 0, 0}, {0, 2, 0}, {1, 1, 0}, {1, 3, 0}, 1.0f},
+      {"parallel, one past the other", {0, 0, 0}, {0, 2, 0}, {0.5f, 3, 0}, {0.5f, 5, 0}, std::sqrt(1.25f)},
+      {"nearly parallel, overlapping", {0, 0, 0}, {0, 2, 0}, {1, 1, 0}, {1.0001f, 3, 0}, 1.0f},
+      {"a point and a segment", {0, 1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}, 1.0f},
+      {"touching", {0, 0, 0}, {2, 2, 0}, {0, 2, 0}, {2, 0, 0}, 0.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(engine::SegmentDistance(c.a0, c.a1, c.b0, c.b1), c.distance, 1e-5f) << c.name;
+    EXPECT_NEAR(engine::SegmentDistance(c.b1, c.b0, c.a1, c.a0), c.distance, 1e-5f) << c.name << ", swapped";
   }
 }
 
