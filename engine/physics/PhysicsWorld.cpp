@@ -452,6 +452,11 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 struct PhysicsWorld::Impl {
   explicit Impl(const LayerCollisionMatrix& matrix) : layers(matrix) {
     world.setForceUpdateAllAabbs(false);  // everything we move gets its box updated when it moves
+    // Pairs serve only the rigid-body step, so Bullet finds them there, once a step, by walking
+    // its trees against each other. Left to itself it would search both trees for every box a
+    // move widens and every newcomer: at 50 riders about 100 searches a step, each walking
+    // through the pack, and over a track's build a growing share of the half-built tree.
+    broadphase.m_deferedcollide = true;
     world.setGravity(btVector3(0, -9.81f, 0));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     requeried.reserve(128);
@@ -481,7 +486,6 @@ struct PhysicsWorld::Impl {
   void InsertStandalone(ColliderProxy& proxy);
   void RemoveStandalone(ColliderProxy& proxy);
   void FlushPending();
-  void PairBodiesWithNewcomers();
   void BuildBody(BodyProxy& body);
   void DestroyBody(BodyProxy& body);
   void RebuildBody(BodyProxy& body);
@@ -673,18 +677,9 @@ void PhysicsWorld::Impl::InsertStandalone(ColliderProxy& proxy) {
 void PhysicsWorld::Impl::FlushPending() {
   std::erase_if(pending, [](const Pending& entry) { return !entry.collider && !entry.body; });
   if (pending.empty()) return;
-  // Bullet pairs each new proxy at once by querying the tree it is being grown into, and over a
-  // track's worth of pieces each query walks a growing share of that half-built tree. So a batch
-  // goes in unpaired, and then only the dynamic bodies (the one kind a static collider pairs
-  // with) are paired against it: a query per body, not per piece. The batch's bodies go in with
-  // it, in the same order: a track's loose parts entered one by one along the track, as they are
-  // made, would grow the tree into a chain that every later insertion and query walks. (A new
-  // body also pairs itself at its first step, when Bullet widens its box by the contact margin.)
-  // A batch costs a query per dynamic body, entering one by one two queries per newcomer. With a
-  // long track's 1,250 loose parts in the world, 8 colliders took 10 us one by one and 200 us as a
-  // batch, 2,048 took 6.9 ms and 4.1 ms; they break even near 500.
-  const bool bulk = 2 * pending.size() >= static_cast<std::size_t>(dynamicBodies);
-  broadphase.m_deferedcollide = bulk;
+  // A batch goes in in spread order: a track's pieces, or its loose parts, entered one by one
+  // along the track as they are made would grow the tree into a chain that every later insertion
+  // and query walks.
   InSpreadOrder(pending.size(), [&](std::size_t i) {
     if (ColliderProxy* proxy = pending[i].collider) {
       proxy->pendingSlot = -1;
@@ -697,29 +692,7 @@ void PhysicsWorld::Impl::FlushPending() {
     body.pendingSlot = -1;
     world.addRigidBody(body.body.get(), LayerGroup(body.layer), static_cast<int>(layers.Mask(body.layer)));
   });
-  broadphase.m_deferedcollide = false;
   pending.clear();
-  if (bulk) PairBodiesWithNewcomers();
-}
-
-void PhysicsWorld::Impl::PairBodiesWithNewcomers() {
-  if (dynamicBodies == 0) return;
-  struct Pairer final : btDbvt::ICollide {
-    btOverlappingPairCache* cache = nullptr;
-    btBroadphaseProxy* body = nullptr;
-    void Process(const btDbvtNode* leaf) override {
-      auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
-      if (other != body) cache->addOverlappingPair(body, other);  // the cache's filter decides
-    }
-  } pairer;
-  pairer.cache = broadphase.getOverlappingPairCache();
-  btDbvt& fresh = broadphase.m_sets[0];  // where new proxies wait before they settle
-  for (const auto& proxy : bodies) {
-    if (!proxy->dynamic || !proxy->body || !InWorld(*proxy->body)) continue;
-    pairer.body = proxy->body->getBroadphaseHandle();
-    const btDbvtVolume box = btDbvtVolume::FromMM(pairer.body->m_aabbMin, pairer.body->m_aabbMax);
-    fresh.collideTV(fresh.m_root, box, pairer);
-  }
 }
 
 void PhysicsWorld::Impl::WakeBodiesTouching(const btCollisionObject& object) {
