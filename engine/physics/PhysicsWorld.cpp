@@ -263,9 +263,9 @@ enum class ExactSweep { Miss, Hit, Undecided };
 
 // An upright capsule against a box, where that can be answered exactly. Bullet sweeps the shapes'
 // cores grown by their margins: the capsule's segment by its radius, the box's inner box by its
-// margin; so does this. A capsule that stays beyond one of the box's face planes all the way, by
-// more than Bullet's contact band, misses it, whichever way it moves (a body sliding along the
-// road a skin above it). Moving straight up or down along its own axis, the capsule meets the box
+// margin; so does this. Moving any other way than straight up or down, a capsule that stays beyond
+// one of the box's face planes all the way, by more than Bullet's contact band, misses it (a body
+// sliding across a tilted board a skin above it). Moving along its own axis, the capsule meets the box
 // first with its leading end unless it overlaps the box already, so the sweep is the leading
 // segment end's ray against the inner box grown by both. A capsule that starts in contact is
 // Bullet's to answer: its contact normal then comes from the overlap, which the controller's
@@ -280,9 +280,11 @@ ExactSweep SweepUprightCapsuleAtBox(const glm::vec3& centre, const glm::vec3& mo
   inner.half = ToGlm(box.getHalfExtentsWithoutMargin());
   const float margin = box.getMargin();
   const float grown = radius + margin;
-  const glm::vec3 axis(0.0f, halfHeight, 0.0f);
-  if (CapsuleClearsBox(centre - axis, centre + axis, motion, grown + kSweepContactBand, inner)) return ExactSweep::Miss;
-  if (!vertical) return ExactSweep::Undecided;
+  if (!vertical) {
+    const glm::vec3 axis(0.0f, halfHeight, 0.0f);
+    const bool clear = CapsuleClearsBox(centre - axis, centre + axis, motion, grown + kSweepContactBand, inner);
+    return clear ? ExactSweep::Miss : ExactSweep::Undecided;
+  }
 
   const float distance = std::abs(motion.y);
   const glm::vec3 direction(0.0f, motion.y > 0 ? 1.0f : -1.0f, 0.0f);
@@ -374,8 +376,8 @@ struct SweepCandidates final : btBroadphaseRayCallback {
       }
     }
     if (uprightCapsule && target->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
-        UprightCapsulesStayApart(ToGlm(from.getOrigin()), ToGlm(to.getOrigin() - from.getOrigin()), radius,
-                                 halfHeight, object->getWorldTransform(), *static_cast<const btCapsuleShape*>(target))) {
+        UprightCapsulesStayApart(ToGlm(from.getOrigin()), ToGlm(to.getOrigin() - from.getOrigin()), radius, halfHeight,
+                                 object->getWorldTransform(), *static_cast<const btCapsuleShape*>(target))) {
       ++*exactCount;
       return;
     }
