@@ -1,6 +1,7 @@
 #include "app/simulate/SimulationBatch.h"
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +108,69 @@ void PreloadFilesFrom(int fd) {
     if (!file.empty() && !engine::PreloadedFiles::Add(file, error)) engine::Log::Debug("simulate: not preloaded: " + error);
 }
 
+// A race process forked by the batch, and its ends of the pipes to it.
+struct RaceProcess {
+  pid_t pid = -1;
+  int index = 0;
+  int resultFd = -1;  // its outcome line
+  int filesFd = -1;   // the files it read, when it was asked for them
+  int goFd = -1;      // a race forked ahead waits until a byte arrives here
+};
+
+// Forks the race `index`. `listFiles`: it sends the files it read. `ahead`: it waits, forked
+// but idle, until Start, so that a core that comes free takes it without waiting for a fork.
+// pid -1 when the process cannot be made.
+RaceProcess ForkRace(const SimulateOptions& options, int index, const fs::path& out, bool listFiles, bool ahead) {
+  RaceProcess race;
+  race.index = index;
+  int result[2], files[2] = {-1, -1}, go[2] = {-1, -1};
+  if (pipe(result) != 0) {
+    engine::Log::Error("simulate: cannot open a pipe to a race process");
+    return race;
+  }
+  if (listFiles && pipe(files) != 0) files[0] = files[1] = -1;
+  // A socket, so that starting a race that is gone is an error rather than SIGPIPE.
+  if (ahead && socketpair(AF_UNIX, SOCK_STREAM, 0, go) != 0) {
+    for (int fd : {result[0], result[1], files[0], files[1]})
+      if (fd >= 0) close(fd);
+    engine::Log::Error("simulate: cannot open a pipe to a race process");
+    return race;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (int fd : {result[0], files[0], go[1]})
+      if (fd >= 0) close(fd);
+    if (go[0] >= 0) {
+      char start = 0;
+      // No byte: the batch ended without this race (it stopped or died); leave quietly.
+      if (read(go[0], &start, 1) != 1) _exit(4);
+      close(go[0]);
+    }
+    RunChild(options, index, out, result[1], files[1]);
+  }
+  for (int fd : {result[1], files[1], go[0]})
+    if (fd >= 0) close(fd);
+  if (pid < 0) {
+    for (int fd : {result[0], files[0], go[1]})
+      if (fd >= 0) close(fd);
+    engine::Log::Error("simulate: cannot start a race process");
+    return race;
+  }
+  race.pid = pid;
+  race.resultFd = result[0];
+  race.filesFd = files[0];
+  race.goFd = go[1];
+  return race;
+}
+
+// Lets a race forked ahead run. One that is gone fails when it is reaped.
+void Start(RaceProcess& race) {
+  const char start = 1;
+  (void)send(race.goFd, &start, 1, MSG_NOSIGNAL);
+  close(race.goFd);
+  race.goFd = -1;
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) return 0.0;
   std::sort(values.begin(), values.end());
@@ -189,48 +253,40 @@ int SimulationBatch::Run(const SimulateOptions& options) {
   const auto started = std::chrono::steady_clock::now();
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
 
-  struct Running {
-    int index = 0;
-    int resultFd = -1;
-  };
-  std::map<pid_t, Running> running;
+  std::map<pid_t, RaceProcess> running;
+  RaceProcess ahead;  // the next race, forked and waiting for a free core
   std::vector<RaceOutcome> outcomes;
   int next = 0, done = 0, failed = 0;
-  int filesFd = -1;  // the first race's list of files, until the batch has preloaded them
   bool progressShown = false;
   std::fflush(nullptr);  // nothing buffered is written twice by the children
   while (done < options.races) {
-    while (static_cast<int>(running.size()) < jobs && next < options.races) {
-      int fds[2];
-      if (pipe(fds) != 0) {
-        engine::Log::Error("simulate: cannot open a pipe to a race process");
-        break;
+    bool forkFailed = false;
+    int filesFd = -1;  // the first race's list of the files it read
+    while (static_cast<int>(running.size()) < jobs && (ahead.pid > 0 || next < options.races)) {
+      if (ahead.pid > 0) {
+        // A race that died before its start is reported when it is reaped.
+        Start(ahead);
+        const pid_t pid = ahead.pid;
+        running[pid] = std::exchange(ahead, RaceProcess{});
+        continue;
       }
       // The first race tells the batch which files a race reads.
-      int files[2] = {-1, -1};
-      if (next == 0 && filesFd < 0 && pipe(files) != 0) files[0] = files[1] = -1;
-      const pid_t pid = fork();
-      if (pid < 0) {
-        for (int fd : {fds[0], fds[1], files[0], files[1]})
-          if (fd >= 0) close(fd);
-        engine::Log::Error("simulate: cannot start a race process");
+      RaceProcess race = ForkRace(options, next, out, next == 0, false);
+      if (race.pid < 0) {
+        forkFailed = true;
         break;
       }
-      if (pid == 0) {
-        close(fds[0]);
-        if (files[0] >= 0) close(files[0]);
-        RunChild(options, next, out, fds[1], files[1]);
-      }
-      close(fds[1]);
-      if (files[1] >= 0) close(files[1]);
-      if (files[0] >= 0) filesFd = files[0];
-      running[pid] = Running{next++, fds[0]};
+      ++next;
+      if (race.filesFd >= 0) filesFd = std::exchange(race.filesFd, -1);
+      running[race.pid] = race;
     }
     // While the first races run, the batch reads and parses the files they read, once: the races
-    // started from now on inherit them and skip the disk and the parser.
-    if (filesFd >= 0) {
-      PreloadFilesFrom(filesFd);
-      filesFd = -1;
+    // forked from now on inherit them and skip the disk and the parser.
+    if (filesFd >= 0) PreloadFilesFrom(std::exchange(filesFd, -1));
+    // Every core busy: fork the next race now, while the others run, rather than when a core frees.
+    if (ahead.pid < 0 && next < options.races && static_cast<int>(running.size()) == jobs && !forkFailed) {
+      ahead = ForkRace(options, next, out, false, true);
+      if (ahead.pid > 0) ++next;
     }
     if (running.empty()) {
       failed += options.races - done;
@@ -239,6 +295,16 @@ int SimulationBatch::Run(const SimulateOptions& options) {
     int status = 0;
     const pid_t pid = waitpid(-1, &status, 0);
     if (pid < 0) break;
+    if (pid == ahead.pid) {
+      // Gone before its start: the race counts as failed.
+      close(ahead.resultFd);
+      close(ahead.goFd);
+      engine::Log::Error("simulate: race " + std::to_string(ahead.index) + " failed");
+      ahead = RaceProcess{};
+      ++failed;
+      ++done;
+      continue;
+    }
     auto it = running.find(pid);
     if (it == running.end()) continue;
     std::string line;
