@@ -104,7 +104,9 @@ void NpcDefault::StateUpdate(NpcState state) {
 }
 
 bool NpcDefault::IsGrounded() {
-  m_IsGrounded = engine::Physics::Raycast(GetTransform().Position(), glm::vec3(0.0f, -1.0f, 0.0f), 0.1f);
+  m_IsGrounded = engine::Physics::Raycast(GetTransform().Position(), glm::vec3(0.0f, -1.0f, 0.0f), 0.1f,
+                                          engine::Physics::kDefaultRaycastLayers, m_groundHit);
+  if (!m_IsGrounded) m_groundHit = engine::RaycastHit{};
   return m_IsGrounded;
 }
 
@@ -150,9 +152,13 @@ void NpcDefault::Run(float dt) {
 
   m_AdditiveSpeedData.Advance(dt);
 
+  // The ground probe above saw every layer but the one rays ignore; unless a fall has just begun,
+  // nothing has moved since it was cast.
+  const bool probeStands = m_state == NpcState::Run &&
+                           (m_GroundLayerMask & ~engine::Physics::kDefaultRaycastLayers) == 0;
   if (engine::GameObject* model = mount->GetModel())
     RiderMotion::Lean(*model, GetTransform(), grounded, m_GroundLayerMask, step.x, m_TargetPositionX, m_IsTouchDown,
-                      m_MaxRollAngleDegrees, dt);
+                      m_MaxRollAngleDegrees, dt, probeStands ? &m_groundHit : nullptr);
   // Nothing has moved since the ground was probed above: its answer still holds.
   mount->SetAnimatorSpeed(m_IsTouchDown && grounded ? total / m_maxSpeed : 1.0f);
   mount->Move(step);

@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/physics/RaycastHit.h"
 #include "riders/BaseNpcCharacter.h"
 #include "riders/ContactTable.h"
 #include "riders/Direction.h"
@@ -91,6 +92,7 @@ class NpcDefault : public BaseNpcCharacter {
   float m_TargetPositionX = 0.0f;  // never written: the lean measures from the track's centre line
   bool m_IsTouchDown = false;      // the ride flag, set by OnInit
   bool m_IsGrounded = false;
+  engine::RaycastHit m_groundHit;  // what the ground probe met this step; only for this step's lean
   RolloverType m_rolloverType = RolloverType::Null;
   SpeedData m_AdditiveSpeedData;
   float m_JumpPower = 0.0f;

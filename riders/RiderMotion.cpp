@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -59,13 +60,22 @@ float RiderMotion::Vertical(bool grounded, float& verticalSpeed, float& jumpPowe
 }
 
 void RiderMotion::Lean(engine::GameObject& model, const engine::Transform& rider, bool grounded, int groundLayerMask,
-                       float dx, float targetX, bool ride, float maxRollDegrees, float dt) {
+                       float dx, float targetX, bool ride, float maxRollDegrees, float dt,
+                       const engine::RaycastHit* probe) {
   engine::Transform& pose = model.GetTransform();
   const glm::vec3 currentUp = pose.Up();
   glm::vec2 normal(currentUp.y, currentUp.z);
-  engine::RaycastHit hit;
-  if (grounded && engine::Physics::Raycast(rider.Position(), -rider.Up(), 2.0f, groundLayerMask, hit))
-    normal = glm::vec2(hit.normal.y, hit.normal.z);
+  if (grounded) {
+    const glm::vec3 down = -rider.Up();
+    // The same ray but shorter: whatever it met first on a ground layer is what the longer one
+    // meets first on the ground layers.
+    const bool probed = probe && probe->collider && down == glm::vec3(0.0f, -1.0f, 0.0f) &&
+                        ((1 << probe->collider->GetGameObject().GetLayer()) & groundLayerMask) != 0;
+    engine::RaycastHit hit;
+    if (probed) normal = glm::vec2(probe->normal.y, probe->normal.z);
+    else if (engine::Physics::Raycast(rider.Position(), down, 2.0f, groundLayerMask, hit))
+      normal = glm::vec2(hit.normal.y, hit.normal.z);
+  }
   const float blend = std::clamp(dt * 10.0f, 0.0f, 1.0f);
   glm::vec3 up = currentUp + (glm::vec3(dx, normal.x, normal.y) - currentUp) * blend;
   if (ride && std::fabs(dx) > 0.01f) {

@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/physics/RaycastHit.h"
 #include "riders/Direction.h"
 
 namespace engine {
@@ -31,8 +32,12 @@ class RiderMotion {
   // ground normal's y and z under the rider (or the model's own up in the air), and while the
   // rider steers (|dx| > 0.01) it leans by (model x - targetX) * 10 degrees, at most
   // maxRollDegrees, about its forward axis toward the target.
+  // `probe`: the nearest hit, if the caller has one, of a ray cast straight down from the rider's
+  // position on every layer of `groundLayerMask` (triggers ignored), nothing having moved since.
+  // When it lies on a ground layer it is the ground ray's own answer, so that ray is not cast.
   static void Lean(engine::GameObject& model, const engine::Transform& rider, bool grounded, int groundLayerMask,
-                   float dx, float targetX, bool ride, float maxRollDegrees, float dt);
+                   float dx, float targetX, bool ride, float maxRollDegrees, float dt,
+                   const engine::RaycastHit* probe = nullptr);
 
   // The current level's path width; 0 when no level is loaded (then there is no edge to cross).
   static float PathWidth();
