@@ -21,6 +21,7 @@
 #include "engine/assets/PreloadedFiles.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/web/WebClient.h"
 
 namespace {
 
@@ -259,6 +260,8 @@ int SimulationBatch::Run(const SimulateOptions& options) {
   int next = 0, done = 0, failed = 0;
   bool progressShown = false;
   std::fflush(nullptr);  // nothing buffered is written twice by the children
+  // Every race's engine sets libcurl up; done here once, the races inherit it. It starts no thread.
+  engine::WebClient::InitLibrary();
   while (done < options.races) {
     bool forkFailed = false;
     int filesFd = -1;  // the first race's list of the files it read

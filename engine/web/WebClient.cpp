@@ -16,7 +16,13 @@ namespace {
 
 CURLM* Multi(void* handle) { return static_cast<CURLM*>(handle); }
 
-void InitCurlOnce() {
+void Erase(std::vector<WebTransfer*>& list, const WebTransfer* transfer) {
+  list.erase(std::remove(list.begin(), list.end(), transfer), list.end());
+}
+
+}  // namespace
+
+void WebClient::InitLibrary() {
   static std::once_flag once;
   std::call_once(once, [] {
     // Kept for the whole process: libcurl's global clean-up is not safe while anything else
@@ -25,14 +31,8 @@ void InitCurlOnce() {
   });
 }
 
-void Erase(std::vector<WebTransfer*>& list, const WebTransfer* transfer) {
-  list.erase(std::remove(list.begin(), list.end(), transfer), list.end());
-}
-
-}  // namespace
-
 WebClient::WebClient() {
-  InitCurlOnce();
+  InitLibrary();
   m_multi = curl_multi_init();
   if (!m_multi) Log::Error("Web: libcurl could not create a multi handle; web requests will fail");
 }

@@ -21,6 +21,9 @@ class WebClient {
 
   // The engine's client, polled by the frame loop; WebRequest::Send() uses it.
   static WebClient& Main();
+  // libcurl's process-wide set-up, once (every client does it first). A process that forks
+  // workers calls it beforehand, so that they inherit it instead of each doing it again.
+  static void InitLibrary();
 
   // Moves data for every running request and finishes those that are done: their results are set
   // and then their completion callbacks run, each exactly once. Returns how many completed.
