@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RayQuery.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SegmentBoxDistance.h"
 #include "engine/physics/SegmentDistance.h"
 #include "engine/physics/SphereBoxCast.h"
 #include "engine/scene/ChangedTransforms.h"
@@ -42,6 +43,7 @@ struct ColliderProxy {
   BodyProxy* body = nullptr;
   std::uint64_t syncedVersion = 0;
   glm::vec3 syncedScale{1.0f};
+  float breakingThreshold = 0;  // Bullet's contact breaking threshold for the shape
   int layer = 0;
   int dirtySlot = -1;  // in the list of what moved or changed since its trigger overlaps were tested
   int pendingSlot = -1;  // in what is still to enter the broadphase
@@ -420,6 +422,78 @@ struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Bullet's contact test reports a pair once its narrow phase gives one point, at whatever distance.
+// For rounded shapes that is decidable without it, away from the edges of what it reports:
+// - sphere against sphere: reported while the centres are no farther apart than the radii;
+// - capsule against capsule or sphere: while the surfaces are closer than the contact breaking
+//   threshold;
+// - capsule or sphere against a box, through GJK: the cores (segment, inner box) are reported
+//   while no farther apart than both margins and the threshold, since GJK converges there; beyond
+//   twice the margins and the threshold never; in between GJK may stop early and decide by where it
+//   stopped, so that is Bullet's to answer. Cores that meet go to its penetration solver, which
+//   reports them too.
+// Within this band of any of those edges Bullet answers, so both agree on every pair.
+constexpr float kOverlapBand = 2e-3f;
+
+enum class ExactOverlap { No, Yes, Undecided };
+
+// A sphere's or capsule's core in world space: the segment its surface is `radius` around.
+bool RoundCore(const btCollisionShape& shape, const btTransform& pose, glm::vec3& a, glm::vec3& b, float& radius) {
+  if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    a = b = ToGlm(pose.getOrigin());
+    radius = static_cast<const btSphereShape&>(shape).getRadius();
+    return true;
+  }
+  if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+  const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+  if (std::abs(capsule.getMargin() - capsule.getRadius()) >= btScalar(1e-6)) return false;
+  const glm::vec3 axis = ToGlm(pose.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight());
+  a = ToGlm(pose.getOrigin()) - axis;
+  b = ToGlm(pose.getOrigin()) + axis;
+  radius = capsule.getRadius();
+  return true;
+}
+
+// The breaking threshold of the manifold Bullet's dispatcher makes for two colliders' pair.
+float BreakingThreshold(const btCollisionObject& a, const btCollisionObject& b) {
+  return std::min(ColliderOf(&a)->breakingThreshold, ColliderOf(&b)->breakingThreshold);
+}
+
+ExactOverlap Decide(float value, float yesBelow, float noAbove) {
+  if (value < yesBelow - kOverlapBand) return ExactOverlap::Yes;
+  if (value > noAbove + kOverlapBand) return ExactOverlap::No;
+  return ExactOverlap::Undecided;
+}
+
+ExactOverlap OverlapExactly(const btCollisionObject& self, const btCollisionObject& other) {
+  const btCollisionShape& selfShape = *self.getCollisionShape();
+  const btCollisionShape& otherShape = *other.getCollisionShape();
+  glm::vec3 a0, a1;
+  float radius = 0;
+  if (!RoundCore(selfShape, self.getWorldTransform(), a0, a1, radius)) return ExactOverlap::Undecided;
+  if (otherShape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const auto& box = static_cast<const btBoxShape&>(otherShape);
+    const btTransform& pose = other.getWorldTransform();
+    const btMatrix3x3& basis = pose.getBasis();
+    OrientedBox inner;
+    inner.center = ToGlm(pose.getOrigin());
+    inner.axes = glm::mat3(ToGlm(basis.getColumn(0)), ToGlm(basis.getColumn(1)), ToGlm(basis.getColumn(2)));
+    inner.half = ToGlm(box.getHalfExtentsWithoutMargin());
+    const float core = SegmentBoxDistance(a0, a1, inner);
+    const float margins = radius + box.getMargin();
+    const float threshold = BreakingThreshold(self, other);
+    return Decide(core, margins + threshold, 2.0f * margins + threshold);
+  }
+  glm::vec3 b0, b1;
+  float otherRadius = 0;
+  if (!RoundCore(otherShape, other.getWorldTransform(), b0, b1, otherRadius)) return ExactOverlap::Undecided;
+  const float gap = SegmentDistance(a0, a1, b0, b1) - radius - otherRadius;
+  if (selfShape.getShapeType() == SPHERE_SHAPE_PROXYTYPE && otherShape.getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+    return Decide(gap, 0.0f, 0.0f);
+  const float threshold = BreakingThreshold(self, other);
+  return Decide(gap, threshold, threshold);
+}
+
 // In the broadphase: a static collider stays out of it until the next step or query.
 bool InWorld(const btCollisionObject& object) { return object.getBroadphaseHandle() != nullptr; }
 
@@ -506,7 +580,7 @@ struct PhysicsWorld::Impl {
   void WriteBack();
   void QueryTriggers(std::vector<TriggerTracker::Pair>& out);
   void QueryOverlaps(btCollisionObject& self, const GameObject* selfObject, int selfLayer, bool selfTrigger,
-                     bool selfBodySide, std::vector<TriggerTracker::Pair>& out);
+                     bool selfBodySide, std::vector<TriggerTracker::Pair>& out, bool exactTests = true);
 
   const LayerCollisionMatrix& layers;
   btDefaultCollisionConfiguration configuration{PoolSizes()};
@@ -639,6 +713,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderProxy& proxy, const glm::vec3& lossy
     }
   }
   made->setUserPointer(&proxy);
+  proxy.breakingThreshold = made->getContactBreakingThreshold(gContactBreakingThreshold);
   proxy.btShape = std::move(made);
   LogStructureChange();
 }
@@ -934,7 +1009,8 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject* selfObject, int selfLayer,
-                                       bool selfTrigger, bool selfBodySide, std::vector<TriggerTracker::Pair>& out) {
+                                       bool selfTrigger, bool selfBodySide, std::vector<TriggerTracker::Pair>& out,
+                                       bool exactTests) {
   // A pair is one trigger and one solid collider on different objects whose layers collide, at
   // least one of them moving by itself: static scenery does not enter static triggers.
   struct Callback final : btCollisionWorld::ContactResultCallback {
@@ -960,14 +1036,15 @@ void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
       const bool aIsSelf = a->getCollisionObject() == self;
-      ColliderProxy* mine = ResolveCollider(aIsSelf ? a : b);
-      ColliderProxy* theirs = ResolveCollider(aIsSelf ? b : a);
-      if (!mine || !theirs) return 0;
+      Add(ResolveCollider(aIsSelf ? a : b), ResolveCollider(aIsSelf ? b : a));
+      return 0;
+    }
+    void Add(ColliderProxy* mine, ColliderProxy* theirs) {
+      if (!mine || !theirs) return;
       ColliderProxy* trigger = selfTrigger ? mine : theirs;
       ColliderProxy* other = selfTrigger ? theirs : mine;
       const TriggerTracker::Pair pair{trigger->id, other->id, trigger->collider, other->collider};
       if (out->empty() || !(out->back() == pair)) out->push_back(pair);
-      return 0;
     }
   } callback;
   callback.self = &self;
@@ -977,8 +1054,41 @@ void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject
   callback.selfTrigger = selfTrigger;
   callback.selfBodySide = selfBodySide;
   callback.out = &out;
+
+  // The candidates as Bullet's contactTest walks them, each decided exactly where that agrees with
+  // Bullet, or else by Bullet's narrow phase for that pair alone.
+  struct Candidates final : btBroadphaseAabbCallback {
+    Callback* callback = nullptr;
+    btCollisionObject* self = nullptr;
+    btCollisionWorld* world = nullptr;
+    std::uint64_t* exactCount = nullptr;
+
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (object == self || !callback->needsCollision(object->getBroadphaseHandle())) return true;
+      const ExactOverlap answer = OverlapExactly(*self, *object);
+      if (answer != ExactOverlap::Undecided) {
+        ++*exactCount;
+        // Round shapes and boxes are only ever a standalone collider's.
+        if (answer == ExactOverlap::Yes) callback->Add(ColliderOf(self), ColliderOf(object));
+        return true;
+      }
+      world->contactPairTest(self, object, *callback);
+      return true;
+    }
+  } candidates;
+  candidates.callback = &callback;
+  candidates.self = &self;
+  candidates.world = &world;
+  candidates.exactCount = &counts.exactOverlapTests;
   ++counts.overlapTests;
-  world.contactTest(&self, callback);
+  if (exactTests) {
+    btVector3 low, high;
+    self.getCollisionShape()->getAabb(self.getWorldTransform(), low, high);
+    broadphase.aabbTest(low, high, candidates);
+  } else {
+    world.contactTest(&self, callback);
+  }
   if (log) {
     PhysicsQueryLog::Entry entry;
     entry.kind = PhysicsQueryLog::Kind::Overlap;
@@ -1219,6 +1329,15 @@ void PhysicsWorld::BeginMoveRegion(Collider& collider, float reach) {
 }
 
 void PhysicsWorld::EndMoveRegion() { m_impl->moveRegion = nullptr; }
+
+void PhysicsWorld::TriggerPairs(Collider& collider, std::vector<TriggerTracker::Pair>& pairs, bool exactTests) {
+  pairs.clear();
+  ColliderProxy* proxy = collider.m_proxy;
+  if (!proxy || !proxy->standalone) return;
+  m_impl->FlushPending();
+  m_impl->QueryOverlaps(*proxy->standalone, proxy->object, proxy->layer, proxy->trigger, proxy->bodySide, pairs,
+                        exactTests);
+}
 
 void PhysicsWorld::MoveCollider(Collider& collider, const glm::vec3& shapePosition) {
   ColliderProxy* proxy = collider.m_proxy;

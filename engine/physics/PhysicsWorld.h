@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -35,6 +36,7 @@ struct PhysicsQueryCounts {
   std::uint64_t exactSweepTests = 0;  // a sweep's candidates answered without Bullet's narrow phase
   std::uint64_t regionSweeps = 0;     // sweeps that tested a move region's candidates only
   std::uint64_t overlapTests = 0;
+  std::uint64_t exactOverlapTests = 0;  // an overlap test's candidates decided without Bullet's narrow phase
   std::uint64_t simulatedSteps = 0;
   std::uint64_t transformsSynced = 0;  // changed transforms the steps brought into the world
 };
@@ -73,6 +75,9 @@ class PhysicsWorld {
   // The same sweep answered by Bullet's convexSweepTest alone: what tests hold Sweep's exact casts to.
   bool SweepWithBullet(Collider& collider, const glm::vec3& from, const glm::vec3& to, SweepHit& hit);
   void MoveCollider(Collider& collider, const glm::vec3& shapePosition);
+  // The trigger pairs a standalone collider is in, found as the last step's overlap tests find
+  // them, or by Bullet's contactTest alone: what tests hold the exact overlap tests to.
+  void TriggerPairs(Collider& collider, std::vector<TriggerTracker::Pair>& pairs, bool exactTests);
   // A body's move sweeps it a few times close to where it starts: the solid colliders within
   // `reach` of its shape's box are gathered once, and its sweeps that stay inside that region test
   // only them, with the same answers. Ended by EndMoveRegion, a step, a move of a collider or any
