@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -85,6 +86,34 @@ TEST_F(CharacterControllerTest, SlidesAlongAWallItDrivesIntoAtAnAngle) {
   ASSERT_NE(wallHit, hits.end());
   EXPECT_NEAR(wallHit->normal.x, -1.0f, 1e-3f);
   EXPECT_NEAR(wallHit->point.x, 2.0f, 1e-2f);
+}
+
+// Riding into another rider's side is a side contact whatever point along the two upright
+// bodies' overlap the contact is reported at; counted as ground, it would hold a rider in the air
+// against its neighbour.
+TEST_F(CharacterControllerTest, PressingAgainstAnUprightBodysSideIsNeverGround) {
+  for (const float rise : {0.0f, 0.25f, -0.25f, 0.6f}) {
+    SCOPED_TRACE(rise);
+    TestRider& still = MakeRider("Other", glm::vec3(1.3f, 5.0f + rise, 0));
+    still.gravity = 0.0f;
+    engine::GameObject* other = &still.GetGameObject();
+    TestRider& rider = MakeRider("Rider", glm::vec3(0, 5.0f, 0));
+    rider.gravity = 0.0f;
+    rider.velocity = glm::vec3(2, 0, 0);
+    int pressed = 0;
+    for (int step = 0; step < 30; ++step) {
+      Step();
+      const int flags = rider.body->GetCollisionFlags();
+      if (!(flags & engine::kCollisionSides)) continue;
+      ++pressed;
+      EXPECT_FALSE(flags & engine::kCollisionBelow) << "step " << step;
+      EXPECT_FALSE(flags & engine::kCollisionAbove) << "step " << step;
+    }
+    EXPECT_GT(pressed, 10) << "it reached the other body and kept pressing";
+    EXPECT_FALSE(rider.body->IsGrounded());
+    engine::GameObject::DestroyImmediate(other);
+    engine::GameObject::DestroyImmediate(&rider.GetGameObject());
+  }
 }
 
 TEST_F(CharacterControllerTest, AThinBoxStopsItAtTwentyUnitsPerSecond) {
