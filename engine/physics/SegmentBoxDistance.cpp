@@ -26,7 +26,11 @@ float SegmentBoxDistance(const glm::vec3& a, const glm::vec3& b, const OrientedB
   const glm::vec3& half = box.half;
   // The squared distance is convex along the segment, and a quadratic between the points where a
   // coordinate crosses one of the box's face planes: the least of each piece's minimum.
-  std::array<float, 8> cuts{0.0f, 1.0f};
+  // Unused slots hold a value past the segment's end, so the whole array sorts with the cuts first.
+  std::array<float, 8> cuts;
+  cuts.fill(2.0f);
+  cuts[0] = 0.0f;
+  cuts[1] = 1.0f;
   std::size_t count = 2;
   for (int i = 0; i < 3; ++i) {
     if (d[i] == 0.0f) continue;
@@ -35,7 +39,7 @@ float SegmentBoxDistance(const glm::vec3& a, const glm::vec3& b, const OrientedB
       if (t > 0.0f && t < 1.0f) cuts[count++] = t;
     }
   }
-  std::sort(cuts.begin(), cuts.begin() + static_cast<std::ptrdiff_t>(count));
+  std::sort(cuts.begin(), cuts.end());
   float best = std::numeric_limits<float>::max();
   for (std::size_t k = 0; k + 1 < count; ++k) {
     const float t0 = cuts[k], t1 = cuts[k + 1];
