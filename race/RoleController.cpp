@@ -202,6 +202,7 @@ void RoleController::GeneralAllColliders() {
         false);
   }
   m_allCharactersByRanking.reserve(m_allCharacters.size());
+  m_rankingOrder.reserve(m_allCharacters.size());
 }
 
 std::vector<std::int32_t> RoleController::RandomRepeat(int min, int max, int count) {
@@ -293,15 +294,20 @@ void RoleController::OnUpdate(float deltaTime, float unscaledDeltaTime) {
 }
 
 void RoleController::Ranking() {
-  // Insertion sort on the kept list: stable, and no scratch buffer every frame.
-  m_allCharactersByRanking.clear();
-  for (const auto& character : m_allCharacters) {
-    if (!character) continue;
-    const float z = character->GetGameObject().GetTransform().Position().z;
-    auto at = m_allCharactersByRanking.end();
-    while (at != m_allCharactersByRanking.begin() && (*(at - 1))->GetGameObject().GetTransform().Position().z < z) --at;
-    m_allCharactersByRanking.insert(at, character);
+  // Each rider's z read once, then an insertion sort on the kept buffer: stable (ties keep the
+  // roster's order, the player first), and nothing allocated frame by frame.
+  m_rankingOrder.clear();
+  for (std::size_t i = 0; i < m_allCharacters.size(); ++i)
+    if (const auto& character = m_allCharacters[i])
+      m_rankingOrder.push_back({character->GetGameObject().GetTransform().Position().z, i});
+  for (std::size_t k = 1; k < m_rankingOrder.size(); ++k) {
+    const RankingEntry entry = m_rankingOrder[k];
+    std::size_t at = k;
+    for (; at > 0 && m_rankingOrder[at - 1].z < entry.z; --at) m_rankingOrder[at] = m_rankingOrder[at - 1];
+    m_rankingOrder[at] = entry;
   }
+  m_allCharactersByRanking.clear();
+  for (const RankingEntry& entry : m_rankingOrder) m_allCharactersByRanking.push_back(m_allCharacters[entry.index]);
   int place = 1;
   for (const auto& character : m_allCharactersByRanking) character->SetRanking(place++);
 }

@@ -91,6 +91,10 @@ class RoleController : public engine::Component, public IController {
   std::vector<DifficultData> m_difficultDatas;
 
  private:
+  struct RankingEntry {
+    float z = 0.0f;
+    std::size_t index = 0;  // into m_allCharacters
+  };
   void DestroyAllCharacter();
   void GeneralAllColliders();
   void Ranking();
@@ -103,4 +107,5 @@ class RoleController : public engine::Component, public IController {
   int m_currentDifficultData = -1;  // index into m_difficultDatas
   AIState m_aiState = AIState::Start;
   float m_currentAIRefreshTime = 0.0f;
+  std::vector<RankingEntry> m_rankingOrder;  // Ranking's scratch, kept between frames
 };
