@@ -261,6 +261,27 @@ constexpr float kSweepContactBand = 2e-3f;
 // this, its answer and the exact one can differ by more than a millimetre.
 constexpr float kExactSweepMinApproach = 0.8f;
 
+// A box shape's inner box (inside its margin) where `pose` puts it: Bullet's core of the box.
+OrientedBox InnerBox(const btTransform& pose, const btBoxShape& box) {
+  const btMatrix3x3& basis = pose.getBasis();
+  OrientedBox inner;
+  inner.center = ToGlm(pose.getOrigin());
+  inner.axes = glm::mat3(ToGlm(basis.getColumn(0)), ToGlm(basis.getColumn(1)), ToGlm(basis.getColumn(2)));
+  inner.half = ToGlm(box.getHalfExtentsWithoutMargin());
+  return inner;
+}
+
+// A capsule whose margin is its radius (Bullet's own kind: a segment grown by the radius).
+bool IsRoundCapsule(const btCapsuleShape& capsule) {
+  return std::abs(capsule.getMargin() - capsule.getRadius()) < btScalar(1e-6);
+}
+
+// A round capsule standing along world y where `pose` puts it.
+bool IsUprightCapsule(const btCapsuleShape& capsule, const btTransform& pose) {
+  return capsule.getUpAxis() == 1 && std::abs(pose.getBasis().getColumn(1).y()) > btScalar(1 - 1e-6) &&
+         IsRoundCapsule(capsule);
+}
+
 enum class ExactSweep { Miss, Hit, Undecided };
 
 // An upright capsule against a box, where that can be answered exactly. Bullet sweeps the shapes'
@@ -275,11 +296,7 @@ enum class ExactSweep { Miss, Hit, Undecided };
 ExactSweep SweepUprightCapsuleAtBox(const glm::vec3& centre, const glm::vec3& motion, bool vertical, float radius,
                                     float halfHeight, const btTransform& pose, const btBoxShape& box,
                                     btCollisionWorld::LocalConvexResult& result) {
-  const btMatrix3x3& basis = pose.getBasis();
-  OrientedBox inner;
-  inner.center = ToGlm(pose.getOrigin());
-  inner.axes = glm::mat3(ToGlm(basis.getColumn(0)), ToGlm(basis.getColumn(1)), ToGlm(basis.getColumn(2)));
-  inner.half = ToGlm(box.getHalfExtentsWithoutMargin());
+  const OrientedBox inner = InnerBox(pose, box);
   const float margin = box.getMargin();
   const float grown = radius + margin;
   if (!vertical) {
@@ -313,9 +330,7 @@ ExactSweep SweepUprightCapsuleAtBox(const glm::vec3& centre, const glm::vec3& mo
 // segments touch along a stretch, and which point of it Bullet reports is its own choice.
 bool UprightCapsulesStayApart(const glm::vec3& centre, const glm::vec3& motion, float radius, float halfHeight,
                               const btTransform& pose, const btCapsuleShape& other) {
-  if (other.getUpAxis() != 1 || std::abs(pose.getBasis().getColumn(1).y()) < btScalar(1 - 1e-6) ||
-      std::abs(other.getMargin() - other.getRadius()) >= btScalar(1e-6))
-    return false;
+  if (!IsUprightCapsule(other, pose)) return false;
   const glm::vec3 start = centre - ToGlm(pose.getOrigin());
   const glm::vec3 reach(0.0f, halfHeight + other.getHalfHeight(), 0.0f);
   return SegmentDistance(start, start + motion, -reach, reach) > radius + other.getRadius() + kSweepContactBand;
@@ -346,8 +361,7 @@ struct SweepCandidates final : btBroadphaseRayCallback {
     m_lambda_max = direction.dot(motion);
     if (castShape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE && motion.length2() > 0) {
       const auto* capsule = static_cast<const btCapsuleShape*>(castShape);
-      uprightCapsule = capsule->getUpAxis() == 1 && start.getBasis().getColumn(1).y() > btScalar(1 - 1e-6) &&
-                       std::abs(capsule->getMargin() - capsule->getRadius()) < btScalar(1e-6);
+      uprightCapsule = IsUprightCapsule(*capsule, start);
       vertical = motion.x() == 0 && motion.z() == 0;
       radius = capsule->getRadius();
       halfHeight = capsule->getHalfHeight();
@@ -446,7 +460,7 @@ bool RoundCore(const btCollisionShape& shape, const btTransform& pose, glm::vec3
   }
   if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
   const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-  if (std::abs(capsule.getMargin() - capsule.getRadius()) >= btScalar(1e-6)) return false;
+  if (!IsRoundCapsule(capsule)) return false;
   const glm::vec3 axis = ToGlm(pose.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight());
   a = ToGlm(pose.getOrigin()) - axis;
   b = ToGlm(pose.getOrigin()) + axis;
@@ -473,13 +487,7 @@ ExactOverlap OverlapExactly(const btCollisionObject& self, const btCollisionObje
   if (!RoundCore(selfShape, self.getWorldTransform(), a0, a1, radius)) return ExactOverlap::Undecided;
   if (otherShape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
     const auto& box = static_cast<const btBoxShape&>(otherShape);
-    const btTransform& pose = other.getWorldTransform();
-    const btMatrix3x3& basis = pose.getBasis();
-    OrientedBox inner;
-    inner.center = ToGlm(pose.getOrigin());
-    inner.axes = glm::mat3(ToGlm(basis.getColumn(0)), ToGlm(basis.getColumn(1)), ToGlm(basis.getColumn(2)));
-    inner.half = ToGlm(box.getHalfExtentsWithoutMargin());
-    const float core = SegmentBoxDistance(a0, a1, inner);
+    const float core = SegmentBoxDistance(a0, a1, InnerBox(other.getWorldTransform(), box));
     const float margins = radius + box.getMargin();
     const float threshold = BreakingThreshold(self, other);
     return Decide(core, margins + threshold, 2.0f * margins + threshold);
