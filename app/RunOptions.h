@@ -12,7 +12,7 @@ struct RunOptions {
   std::int64_t frames = -1;         // -1: until the window closes (windowed) or 600 (headless)
   float frameTime = 1.0f / 60.0f;   // seconds per headless frame
   std::optional<std::uint64_t> seed;
-  std::string logLevel = "info";
+  std::string logLevel;  // empty: info, or warning for `simulate`
   std::string resources;            // an extra resource root searched first
   std::string prefsDir;             // where the player preferences live
   std::string scene = "Boot";

@@ -108,8 +108,10 @@ int main(int argc, char** argv) {
   RunOptions options;
   if (auto exitCode = ParseRunOptions(argc, argv, options)) return *exitCode;
 
-  engine::LogLevel level = engine::LogLevel::Info;
-  engine::Log::ParseLevel(options.logLevel, level);
+  // A batch's races would each log their screens and states between the progress line and the
+  // summary; a designer asks for them with --log-level.
+  engine::LogLevel level = options.simulate.enabled ? engine::LogLevel::Warning : engine::LogLevel::Info;
+  if (!options.logLevel.empty()) engine::Log::ParseLevel(options.logLevel, level);
   engine::Log::SetLevel(level);
   if (!options.resources.empty()) engine::ResourceRoots::Prepend(options.resources);
   if (!options.prefsDir.empty()) engine::PlayerPrefs::SetStorageDirectory(options.prefsDir);

@@ -38,11 +38,11 @@ class SimulateProgramTest : public ::testing::Test {
     std::string log;
   };
   // Runs the program in `folder` (made if missing) with the prefs kept inside the test's folder.
-  Output Run(const std::string& arguments, const fs::path& folder) {
+  Output Run(const std::string& arguments, const fs::path& folder, const std::string& programOptions = "--log-level warning") {
     fs::create_directories(folder);
     const fs::path out = m_dir / "out.txt", log = m_dir / "log.txt";
     const std::string command = "cd " + folder.string() + " && " + m_program.string() + " --prefs-dir " +
-                                (m_dir / "prefs").string() + " --log-level warning simulate " + arguments + " > " +
+                                (m_dir / "prefs").string() + " " + programOptions + " simulate " + arguments + " > " +
                                 out.string() + " 2> " + log.string();
     const int status = std::system(command.c_str());
     return Output{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(log)};
@@ -171,6 +171,24 @@ TEST_F(SimulateProgramTest, ReportsDoNotDependOnTheNumberOfJobs) {
     previous = report;
   }
   EXPECT_THAT(four.out, HasSubstr("simulate: 4 races at Difficult, seed 3, 4 jobs"));
+}
+
+// A batch's terminal holds its progress and summary; the races' own information lines come only
+// when asked for, before or after the subcommand.
+TEST_F(SimulateProgramTest, TheRacesInformationLinesComeOnlyWhenAskedFor) {
+  const Output quiet = Run("--seed 7 --races 1", m_dir / "quiet", "");
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.log;
+  EXPECT_THAT(quiet.out, HasSubstr("simulate: 1 races at Normal, seed 7"));
+  EXPECT_EQ(quiet.log.find("[I]"), std::string::npos) << quiet.log;
+  struct Asked {
+    const char* before;
+    const char* after;
+  };
+  for (const Asked& asked : {Asked{"--log-level info", ""}, Asked{"", " --log-level info"}}) {
+    const Output told = Run(std::string("--seed 7 --races 1") + asked.after, m_dir / "told", asked.before);
+    ASSERT_EQ(told.exitCode, 0) << told.log;
+    EXPECT_THAT(told.log, HasSubstr("[I] gameController.state = GameState.Run")) << asked.before << asked.after;
+  }
 }
 
 TEST_F(SimulateProgramTest, BadOptionsAreRefusedWithTheReason) {
