@@ -186,8 +186,8 @@ void Animator::ApplyPose() {
     const auto next = Sample(m_next, m_nextTime);
     for (int i = 0; i < AnimatorController::kChannelCount; ++i) pose[i] += (next[i] - pose[i]) * weight;
   }
-  transform.SetLocalPosition({pose[0], pose[1], pose[2]});
-  transform.SetLocalEulerAngles({pose[3], pose[4], pose[5]});
+  transform.SetLocalPositionAndRotation({pose[0], pose[1], pose[2]},
+                                        glm::quat(glm::radians(glm::vec3(pose[3], pose[4], pose[5]))));
 }
 
 void Animator::Awake() { Prepare(); }

@@ -9,8 +9,11 @@ namespace engine {
 ChangedTransforms::ChangedTransforms() { m_changed.reserve(256); }
 
 ChangedTransforms::~ChangedTransforms() {
-  for (Transform* transform : m_changed)
-    if (transform) transform->m_changedSlot = -1;
+  for (Transform* transform : m_changed) {
+    if (!transform) continue;
+    transform->m_changedSlot = -1;
+    transform->ClearWalked();
+  }
 }
 
 void ChangedTransforms::Add(Transform& transform) {
@@ -32,6 +35,7 @@ void ChangedTransforms::Take(std::vector<Transform*>& out) {
   for (Transform* transform : m_changed) {
     if (!transform) continue;
     transform->m_changedSlot = -1;
+    transform->ClearWalked();  // no longer listed: its next change must list it again
     out.push_back(transform);
   }
   m_changed.clear();

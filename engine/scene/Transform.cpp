@@ -20,6 +20,7 @@ void Transform::Watch(ChangedTransforms& changes) {
   assert(!m_watcher || m_watcher == &changes);
   m_watcher = &changes;
   ++m_watchCount;
+  ClearWalked();  // watched but not listed: the next change must list it
 }
 
 void Transform::Unwatch() {
@@ -152,6 +153,7 @@ const glm::mat4& Transform::LocalToWorldMatrix() const {
     const Transform* parent = GetParent();
     m_localToWorld = parent ? parent->LocalToWorldMatrix() * local : local;
     m_dirty = false;
+    m_walked = false;  // the parents' were cleared by their own update above
   }
   return m_localToWorld;
 }
@@ -187,8 +189,20 @@ void Transform::SetRotation(const glm::quat& rotation) {
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(glm::quat(glm::radians(degrees))); }
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
-  SetPosition(position);
-  SetRotation(rotation);
+  if (const Transform* parent = GetParent()) {
+    m_localPosition = glm::vec3(glm::inverse(parent->LocalToWorldMatrix()) * glm::vec4(position, 1.0f));
+    m_localRotation = glm::inverse(parent->Rotation()) * rotation;
+  } else {
+    m_localPosition = position;
+    m_localRotation = rotation;
+  }
+  MarkDirty();
+}
+
+void Transform::SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+  m_localPosition = position;
+  m_localRotation = rotation;
+  MarkDirty();
 }
 
 glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
@@ -218,10 +232,20 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
 
 void Transform::MarkDirty() {
+  // A walked subtree is already dirty and listed throughout, and no one has read a version in it
+  // since: walking it again would only bump versions that no one holds.
+  if (m_walked) return;
   ++m_version;
   m_dirty = true;
   NoteChanged();
+  m_walked = true;
   for (auto& child : m_owner->m_children) child->m_transform.MarkDirty();
+}
+
+void Transform::ClearWalked() const {
+  // Walked transforms make up whole subtrees, so the first ancestor without the flag has none
+  // above it either.
+  for (const Transform* t = this; t && t->m_walked; t = t->GetParent()) t->m_walked = false;
 }
 
 }  // namespace engine

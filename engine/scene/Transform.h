@@ -51,6 +51,7 @@ class Transform {
   void SetRotation(const glm::quat& rotation);
   void SetEulerAngles(const glm::vec3& degrees);
   void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
+  void SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
 
   glm::vec3 Forward() const;  // +z of the object in world space
   glm::vec3 Up() const;       // +y
@@ -65,8 +66,12 @@ class Transform {
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
   glm::vec3 TransformDirection(const glm::vec3& local) const;
 
-  // Bumped whenever the world pose may have changed (physics and drawing watch it).
-  std::uint64_t Version() const { return m_version; }
+  // Differs from any earlier reading whenever the world pose may have changed since (physics and
+  // drawing watch it); compare readings for equality only.
+  std::uint64_t Version() const {
+    if (m_walked) ClearWalked();
+    return m_version;
+  }
 
   // Lists this transform on `changes` whenever its world pose or its object's layer changes,
   // until Unwatch has been called as often as Watch; all watchers of one transform share one list.
@@ -80,6 +85,7 @@ class Transform {
   friend class World;
   void MarkDirty();
   void NoteChanged();  // to the watcher: a change that is not a pose change
+  void ClearWalked() const;  // here and on the ancestors that have it
 
   GameObject* m_owner;
   glm::vec3 m_localPosition{0.0f};
@@ -91,6 +97,11 @@ class Transform {
   ChangedTransforms* m_watcher = nullptr;
   int m_watchCount = 0;
   int m_changedSlot = -1;  // in the watcher's list, -1 when not listed
+  // Left by MarkDirty's walk: this transform is dirty, listed with its watcher if it has one, and
+  // its version has not been read since the walk bumped it; so is every descendant (a walk marks
+  // whole subtrees, and whatever undoes one of those on a transform clears the flag on it and its
+  // ancestors). Another walk here would change nothing anyone can observe, so it stops here.
+  mutable bool m_walked = false;
 };
 
 }  // namespace engine

@@ -68,6 +68,16 @@ TEST_F(StepSyncTest, WhatGameCodeChangesReachesTheWorldAtTheNextStepAndNothingEl
          holder->GetTransform().SetPosition(glm::vec3(0, 0, -188));  // box 45 was at z = 190
        },
        Physics::kAllLayers, 45, 1.5f},
+      {"moved twice through two parents since the last step",
+       [this] {
+         engine::GameObject* outer = engine::GameObject::Create("Outer");
+         engine::GameObject* inner = engine::GameObject::Create("Inner", &outer->GetTransform());
+         boxes[20]->GetTransform().SetParent(&inner->GetTransform());
+         Step();
+         inner->GetTransform().SetLocalPosition(glm::vec3(0, 0, -40));
+         outer->GetTransform().SetPosition(glm::vec3(0, 0, -48));  // box 20 was at z = 90
+       },
+       Physics::kAllLayers, 20, 1.5f},
   };
   for (const Case& c : cases) {
     c.change();
