@@ -233,7 +233,9 @@ glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return R
 
 void Transform::MarkDirty() {
   // A walked subtree is already dirty and listed throughout, and no one has read a version in it
-  // since: walking it again would only bump versions that no one holds.
+  // since. Readers only compare a version with one they read before, so a second bump shows them
+  // nothing the first did not; the cached matrices are already stale, and a dirty transform keeps
+  // only dirty descendants.
   if (m_walked) return;
   ++m_version;
   m_dirty = true;

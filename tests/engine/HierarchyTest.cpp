@@ -8,6 +8,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/PoseExpect.h"
 
 namespace {
 
@@ -15,13 +16,7 @@ using engine::GameObject;
 using engine::Transform;
 using ::testing::ElementsAre;
 
-// The engine's approximate vector equality, loosened for chains of float products.
-bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::dot(a - b, a - b) < 1e-9f; }
 bool SameRotation(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) > 1.0f - 1e-6f; }
-glm::quat AroundY(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
-
-#define EXPECT_NEAR_VEC(a, b) \
-  EXPECT_TRUE(Near(a, b)) << #a << " = (" << (a).x << ", " << (a).y << ", " << (a).z << ")"
 
 class HierarchyTest : public EngineTest {
  protected:

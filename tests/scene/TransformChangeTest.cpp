@@ -10,6 +10,7 @@
 #include "engine/scene/ChangedTransforms.h"
 #include "engine/scene/GameObject.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/PoseExpect.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ using engine::GameObject;
 using engine::Transform;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::dot(a - b, a - b) < 1e-9f; }
-glm::quat AroundY(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
-
-#define EXPECT_NEAR_VEC(a, b) \
-  EXPECT_TRUE(Near(a, b)) << #a << " = (" << (a).x << ", " << (a).y << ", " << (a).z << ")"
 
 // A parent with a child one unit along its x, and a grandchild one more unit along the child's x:
 // a pose change walks whole subtrees, and the cases below read at each depth.
