@@ -118,6 +118,8 @@ void BM_RaceStep(benchmark::State& state) {
   state.counters["overlaps_per_step"] = static_cast<double>(after.overlapTests - before.overlapTests) / steps;
   state.counters["exact_overlap_tests_per_step"] =
       static_cast<double>(after.exactOverlapTests - before.exactOverlapTests) / steps;
+  state.counters["shared_walk_overlaps_per_step"] =
+      static_cast<double>(after.sharedWalkOverlapTests - before.sharedWalkOverlapTests) / steps;
   // Game seconds per wall second at the median step.
   state.counters["x_real_time"] = kStep * 1e6 / std::max(1e-9, Percentile(engineMicros, 0.5));
 }

@@ -15,10 +15,12 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RayQuery.h"
+#include "engine/physics/RecordedWalk.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SegmentBoxDistance.h"
 #include "engine/physics/SegmentDistance.h"
 #include "engine/physics/SphereBoxCast.h"
+#include "engine/physics/TrackedBroadphase.h"
 #include "engine/scene/ChangedTransforms.h"
 #include "engine/scene/GameObject.h"
 
@@ -47,6 +49,7 @@ struct ColliderProxy {
   int layer = 0;
   int dirtySlot = -1;  // in the list of what moved or changed since its trigger overlaps were tested
   int pendingSlot = -1;  // in what is still to enter the broadphase
+  int sharedWalk = -1;   // the walk its trigger overlap test shares with its object's others
   std::size_t slot = 0;
 };
 
@@ -544,6 +547,8 @@ struct PhysicsWorld::Impl {
     world.setGravity(btVector3(0, -9.81f, 0));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     requeried.reserve(128);
+    plannedOverlaps.reserve(256);
+    sharedWalks.reserve(64);
     fresh.reserve(128);
     changed.reserve(256);
     dirtyColliders.reserve(256);
@@ -588,13 +593,16 @@ struct PhysicsWorld::Impl {
   void WriteBack();
   void QueryTriggers(std::vector<TriggerTracker::Pair>& out);
   void QueryOverlaps(btCollisionObject& self, const GameObject* selfObject, int selfLayer, bool selfTrigger,
-                     bool selfBodySide, std::vector<TriggerTracker::Pair>& out, bool exactTests = true);
+                     bool selfBodySide, std::vector<TriggerTracker::Pair>& out, bool exactTests = true,
+                     const RecordedWalk* shared = nullptr);
+  bool TestsOverlaps(const ColliderProxy& proxy) const;
+  void ShareOverlapWalks();
 
   const LayerCollisionMatrix& layers;
   btDefaultCollisionConfiguration configuration{PoolSizes()};
   btCollisionDispatcher dispatcher{&configuration};
   CountingPairCache pairCache;  // before the broadphase, which holds it
-  btDbvtBroadphase broadphase{&pairCache};
+  TrackedBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   StepPairFilter pairFilter;
@@ -607,6 +615,15 @@ struct PhysicsWorld::Impl {
   PhysicsQueryCounts counts;
   std::vector<int> requeried;
   std::vector<TriggerTracker::Pair> fresh;
+  // Colliders of one object tested in the same pass (a rider's body and its trigger) share one
+  // walk over their boxes' union.
+  struct PlannedOverlap {
+    const GameObject* object = nullptr;
+    ColliderProxy* proxy = nullptr;
+  };
+  std::vector<PlannedOverlap> plannedOverlaps;
+  std::vector<RecordedWalk> sharedWalks;  // the first sharedWalkCount in use this pass
+  std::size_t sharedWalkCount = 0;
   // The transforms of colliders and bodies report their changes here, so a step syncs only what
   // moved and its cost does not grow with the static scenery.
   ChangedTransforms changes;
@@ -637,6 +654,7 @@ struct PhysicsWorld::Impl {
   // The character body whose move's candidates `regionCandidates` holds (null: none), and the
   // region they were gathered in: the shape's box at the move's start, grown by the move's reach.
   const btCollisionObject* moveRegion = nullptr;
+  std::uint64_t regionRevision = 0;  // the broadphase's, when gathered: any change since ends it
   btVector3 regionLow;
   btVector3 regionHigh;
   std::vector<RegionCandidate> regionCandidates;
@@ -1018,7 +1036,7 @@ void PhysicsWorld::Impl::WriteBack() {
 
 void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject* selfObject, int selfLayer,
                                        bool selfTrigger, bool selfBodySide, std::vector<TriggerTracker::Pair>& out,
-                                       bool exactTests) {
+                                       bool exactTests, const RecordedWalk* shared) {
   // A pair is one trigger and one solid collider on different objects whose layers collide, at
   // least one of them moving by itself: static scenery does not enter static triggers.
   struct Callback final : btCollisionWorld::ContactResultCallback {
@@ -1093,7 +1111,12 @@ void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject
   if (exactTests) {
     btVector3 low, high;
     self.getCollisionShape()->getAabb(self.getWorldTransform(), low, high);
-    broadphase.aabbTest(low, high, candidates);
+    if (shared && shared->Covers(broadphase, low, high)) {
+      ++counts.sharedWalkOverlapTests;
+      shared->AabbTest(low, high, candidates);
+    } else {
+      broadphase.aabbTest(low, high, candidates);
+    }
   } else {
     world.contactTest(&self, callback);
   }
@@ -1106,9 +1129,48 @@ void PhysicsWorld::Impl::QueryOverlaps(btCollisionObject& self, const GameObject
   }
 }
 
+bool PhysicsWorld::Impl::TestsOverlaps(const ColliderProxy& proxy) const {
+  // A static solid collider that moved can only be in triggers riding on bodies; a body's part is
+  // tested with its body.
+  return !proxy.body && (proxy.trigger || proxy.bodySide || bodyTriggers != 0);
+}
+
+// A rider's body and its trigger move together and are tested in the same pass, with nothing in
+// the broadphase changing in between: the colliders of one object share one walk, over the union
+// of their boxes, from which each takes its own candidates.
+constexpr std::size_t kSharedWalkLeaves = 128;  // a pack of riders on the road, with room to spare
+
+void PhysicsWorld::Impl::ShareOverlapWalks() {
+  plannedOverlaps.clear();
+  for (ColliderProxy* proxy : dirtyColliders)
+    if (proxy && TestsOverlaps(*proxy)) plannedOverlaps.push_back({proxy->object, proxy});
+  std::sort(plannedOverlaps.begin(), plannedOverlaps.end(),
+            [](const PlannedOverlap& a, const PlannedOverlap& b) { return std::less<>()(a.object, b.object); });
+  sharedWalkCount = 0;
+  for (std::size_t first = 0; first < plannedOverlaps.size();) {
+    std::size_t end = first + 1;
+    while (end < plannedOverlaps.size() && plannedOverlaps[end].object == plannedOverlaps[first].object) ++end;
+    if (end - first > 1) {
+      btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+      for (std::size_t i = first; i < end; ++i) {
+        const btCollisionObject& object = *plannedOverlaps[i].proxy->standalone;
+        btVector3 shapeLow, shapeHigh;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), shapeLow, shapeHigh);
+        low.setMin(shapeLow);
+        high.setMax(shapeHigh);
+        plannedOverlaps[i].proxy->sharedWalk = static_cast<int>(sharedWalkCount);
+      }
+      if (sharedWalkCount == sharedWalks.size()) sharedWalks.emplace_back().Reserve(kSharedWalkLeaves);
+      sharedWalks[sharedWalkCount++].Record(broadphase, low, high);
+    }
+    first = end;
+  }
+}
+
 void PhysicsWorld::Impl::QueryTriggers(std::vector<TriggerTracker::Pair>& out) {
   FlushPending();  // bodies the write-back rebuilt
   requeried.clear();
+  ShareOverlapWalks();
   // Every moved trigger is tested below, so the moved solids leave the pairs with them out;
   // the slots stay set until both loops are done to tell which triggers those are.
   for (ColliderProxy* proxy : dirtyColliders) {
@@ -1117,10 +1179,11 @@ void PhysicsWorld::Impl::QueryTriggers(std::vector<TriggerTracker::Pair>& out) {
       MarkDirty(*proxy->body);  // tested with its body
       continue;
     }
-    // A static solid collider that moved can only be in triggers riding on bodies.
-    if (!proxy->trigger && !proxy->bodySide && bodyTriggers == 0) continue;
+    if (!TestsOverlaps(*proxy)) continue;
     requeried.push_back(proxy->id);
-    QueryOverlaps(*proxy->standalone, proxy->object, proxy->layer, proxy->trigger, proxy->bodySide, out);
+    const RecordedWalk* shared = proxy->sharedWalk >= 0 ? &sharedWalks[static_cast<std::size_t>(proxy->sharedWalk)] : nullptr;
+    proxy->sharedWalk = -1;
+    QueryOverlaps(*proxy->standalone, proxy->object, proxy->layer, proxy->trigger, proxy->bodySide, out, true, shared);
   }
   for (BodyProxy* body : dirtyBodies) {
     if (!body) continue;
@@ -1264,7 +1327,7 @@ bool PhysicsWorld::SweepShape(Collider& collider, const glm::vec3& from, const g
     sweptLow += castLow;
     sweptHigh += castHigh;
     Impl& impl = *m_impl;
-    if (impl.moveRegion == &self && sweptLow.x() >= impl.regionLow.x() && sweptLow.y() >= impl.regionLow.y() &&
+    if (impl.moveRegion == &self && impl.regionRevision == impl.broadphase.Revision() && sweptLow.x() >= impl.regionLow.x() && sweptLow.y() >= impl.regionLow.y() &&
         sweptLow.z() >= impl.regionLow.z() && sweptHigh.x() <= impl.regionHigh.x() &&
         sweptHigh.y() <= impl.regionHigh.y() && sweptHigh.z() <= impl.regionHigh.z()) {
       // The broadphase's own test of each leaf on the path, over the leaves of the region, which
@@ -1334,6 +1397,7 @@ void PhysicsWorld::BeginMoveRegion(Collider& collider, float reach) {
   impl.regionCandidates.clear();
   impl.broadphase.aabbTest(impl.regionLow, impl.regionHigh, gatherer);
   impl.moveRegion = &self;
+  impl.regionRevision = impl.broadphase.Revision();
 }
 
 void PhysicsWorld::EndMoveRegion() { m_impl->moveRegion = nullptr; }

@@ -37,6 +37,7 @@ struct PhysicsQueryCounts {
   std::uint64_t regionSweeps = 0;     // sweeps that tested a move region's candidates only
   std::uint64_t overlapTests = 0;
   std::uint64_t exactOverlapTests = 0;  // an overlap test's candidates decided without Bullet's narrow phase
+  std::uint64_t sharedWalkOverlapTests = 0;  // overlap tests that took their candidates from a shared walk
   std::uint64_t simulatedSteps = 0;
   std::uint64_t transformsSynced = 0;  // changed transforms the steps brought into the world
 };

@@ -1,0 +1,38 @@
+#include "engine/physics/RecordedWalk.h"
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+
+namespace engine {
+
+void RecordedWalk::Record(const TrackedBroadphase& broadphase, const btVector3& low, const btVector3& high) {
+  struct Recorder final : btDbvt::ICollide {
+    std::vector<Leaf>* leaves = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+      leaves->push_back({static_cast<btBroadphaseProxy*>(leaf->data), leaf->volume});
+    }
+  } recorder;
+  recorder.leaves = &m_leaves;
+  m_leaves.clear();
+  // Both trees, in the order the broadphase's own box test walks them.
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
+  for (const btDbvt& tree : broadphase.m_sets) tree.collideTV(tree.m_root, bounds, recorder);
+  m_low = low;
+  m_high = high;
+  m_broadphase = &broadphase;
+  m_revision = broadphase.Revision();
+  m_recorded = true;
+}
+
+bool RecordedWalk::Covers(const TrackedBroadphase& broadphase, const btVector3& low, const btVector3& high) const {
+  return m_recorded && m_broadphase == &broadphase && m_revision == broadphase.Revision() && low.x() >= m_low.x() &&
+         low.y() >= m_low.y() && low.z() >= m_low.z() && high.x() <= m_high.x() && high.y() <= m_high.y() &&
+         high.z() <= m_high.z();
+}
+
+void RecordedWalk::AabbTest(const btVector3& low, const btVector3& high, btBroadphaseAabbCallback& callback) const {
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
+  for (const Leaf& leaf : m_leaves)
+    if (Intersect(leaf.volume, bounds)) callback.process(leaf.proxy);
+}
+
+}  // namespace engine
