@@ -5,6 +5,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
@@ -68,6 +69,21 @@ struct BroadphaseWalk final : btBroadphaseRayCallback {
   RayResultCallback& callback;
 };
 
+// Bullet's ray walk reaches the leaves whose box, and every box above it, the ray's slab test
+// passes; a node's box holds its leaves' boxes, so those are the leaves of a walk over the ray's
+// own bounding box (grown past rounding) that pass the slab test themselves, in the same order.
+// A box test costs a fraction of a slab test, and both visit about the same nodes of the tree.
+struct SlabFilter final : btDbvt::ICollide {
+  explicit SlabFilter(BroadphaseWalk& walk) : walk(walk) {}
+  void Process(const btDbvtNode* leaf) override {
+    const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+    btScalar entry = 1;
+    if (btRayAabb2(walk.from, walk.m_rayDirectionInverse, walk.m_signs, bounds, entry, 0, walk.m_lambda_max))
+      walk.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+  }
+  BroadphaseWalk& walk;
+};
+
 // A compound's children whose boxes the ray crosses, in the order Bullet's walk of the compound's
 // tree visits them (a node's second child first), so that equal fractions resolve alike. Bullet's
 // walk allocates its stack on every call; this one recurses.
@@ -115,7 +131,23 @@ struct ChildWalk {
 void RayQuery::Cast(btCollisionWorld& world, const btVector3& from, const btVector3& to, RayResultCallback& callback) {
   if (from == to) return;  // no direction: Bullet's set-up would divide by its zero length
   BroadphaseWalk walk(from, to, callback);
-  world.getBroadphase()->rayTest(from, to, walk);
+  auto* broadphase = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
+  if (!broadphase) {
+    world.getBroadphase()->rayTest(from, to, walk);
+    return;
+  }
+  // Rounding lets a slab test pass a box a few units in the last place beyond the segment.
+  btVector3 low = from, high = from;
+  low.setMin(to);
+  high.setMax(to);
+  btScalar reach = 0;
+  for (int i = 0; i < 3; ++i) reach = btMax(reach, btMax(btFabs(low[i]), btFabs(high[i])));
+  const btScalar slack = btScalar(1e-3) + reach * btScalar(1e-5);
+  low -= btVector3(slack, slack, slack);
+  high += btVector3(slack, slack, slack);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
+  SlabFilter filter(walk);
+  for (const btDbvt& tree : broadphase->m_sets) tree.collideTV(tree.m_root, bounds, filter);
 }
 
 void RayQuery::CastAt(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
