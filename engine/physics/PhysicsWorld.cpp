@@ -50,6 +50,7 @@ struct ColliderProxy {
   int dirtySlot = -1;  // in the list of what moved or changed since its trigger overlaps were tested
   int pendingSlot = -1;  // in what is still to enter the broadphase
   int sharedWalk = -1;   // the walk its trigger overlap test shares with its object's others
+  ColliderProxy* nextOnObject = this;  // the object's colliders in a ring
   std::size_t slot = 0;
 };
 
@@ -547,7 +548,6 @@ struct PhysicsWorld::Impl {
     world.setGravity(btVector3(0, -9.81f, 0));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     requeried.reserve(128);
-    plannedOverlaps.reserve(256);
     sharedWalks.reserve(64);
     fresh.reserve(128);
     changed.reserve(256);
@@ -617,11 +617,6 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerTracker::Pair> fresh;
   // Colliders of one object tested in the same pass (a rider's body and its trigger) share one
   // walk over their boxes' union.
-  struct PlannedOverlap {
-    const GameObject* object = nullptr;
-    ColliderProxy* proxy = nullptr;
-  };
-  std::vector<PlannedOverlap> plannedOverlaps;
   std::vector<RecordedWalk> sharedWalks;  // the first sharedWalkCount in use this pass
   std::size_t sharedWalkCount = 0;
   // The transforms of colliders and bodies report their changes here, so a step syncs only what
@@ -1141,29 +1136,25 @@ bool PhysicsWorld::Impl::TestsOverlaps(const ColliderProxy& proxy) const {
 constexpr std::size_t kSharedWalkLeaves = 128;  // a pack of riders on the road, with room to spare
 
 void PhysicsWorld::Impl::ShareOverlapWalks() {
-  plannedOverlaps.clear();
-  for (ColliderProxy* proxy : dirtyColliders)
-    if (proxy && TestsOverlaps(*proxy)) plannedOverlaps.push_back({proxy->object, proxy});
-  std::sort(plannedOverlaps.begin(), plannedOverlaps.end(),
-            [](const PlannedOverlap& a, const PlannedOverlap& b) { return std::less<>()(a.object, b.object); });
   sharedWalkCount = 0;
-  for (std::size_t first = 0; first < plannedOverlaps.size();) {
-    std::size_t end = first + 1;
-    while (end < plannedOverlaps.size() && plannedOverlaps[end].object == plannedOverlaps[first].object) ++end;
-    if (end - first > 1) {
-      btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
-      for (std::size_t i = first; i < end; ++i) {
-        const btCollisionObject& object = *plannedOverlaps[i].proxy->standalone;
-        btVector3 shapeLow, shapeHigh;
-        object.getCollisionShape()->getAabb(object.getWorldTransform(), shapeLow, shapeHigh);
-        low.setMin(shapeLow);
-        high.setMax(shapeHigh);
-        plannedOverlaps[i].proxy->sharedWalk = static_cast<int>(sharedWalkCount);
-      }
-      if (sharedWalkCount == sharedWalks.size()) sharedWalks.emplace_back().Reserve(kSharedWalkLeaves);
-      sharedWalks[sharedWalkCount++].Record(broadphase, low, high);
+  for (ColliderProxy* proxy : dirtyColliders) {
+    if (!proxy || proxy->sharedWalk >= 0 || !TestsOverlaps(*proxy)) continue;
+    btVector3 low, high;
+    proxy->standalone->getCollisionShape()->getAabb(proxy->standalone->getWorldTransform(), low, high);
+    bool shared = false;
+    for (ColliderProxy* other = proxy->nextOnObject; other != proxy; other = other->nextOnObject) {
+      if (other->dirtySlot < 0 || !TestsOverlaps(*other)) continue;  // not tested in this pass
+      btVector3 otherLow, otherHigh;
+      other->standalone->getCollisionShape()->getAabb(other->standalone->getWorldTransform(), otherLow, otherHigh);
+      low.setMin(otherLow);
+      high.setMax(otherHigh);
+      other->sharedWalk = static_cast<int>(sharedWalkCount);
+      shared = true;
     }
-    first = end;
+    if (!shared) continue;
+    proxy->sharedWalk = static_cast<int>(sharedWalkCount);
+    if (sharedWalkCount == sharedWalks.size()) sharedWalks.emplace_back().Reserve(kSharedWalkLeaves);
+    sharedWalks[sharedWalkCount++].Record(broadphase, low, high);
   }
 }
 
@@ -1472,6 +1463,12 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   impl.BuildShape(proxy, proxy.syncedScale);
   impl.colliders.push_back(std::move(owned));
   impl.colliderOf[&collider] = &proxy;
+  for (Collider* other : proxy.object->GetComponents<Collider>())
+    if (ColliderProxy* ring = other->m_proxy) {
+      proxy.nextOnObject = ring->nextOnObject;
+      ring->nextOnObject = &proxy;
+      break;
+    }
   collider.m_proxy = &proxy;
   // Hits and trigger reports hold references to what they touched: the reference's token is made
   // now, so that the first contact with a collider mid-race does not allocate.
@@ -1509,6 +1506,9 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     if (proxy->trigger && proxy->bodySide && !proxy->character) --impl.bodyTriggers;
     impl.RemoveStandalone(*proxy);
   }
+  ColliderProxy* before = proxy;
+  while (before->nextOnObject != proxy) before = before->nextOnObject;
+  before->nextOnObject = proxy->nextOnObject;
   collider.m_proxy = nullptr;
   impl.colliderOf.erase(&collider);
   const std::size_t slot = proxy->slot;

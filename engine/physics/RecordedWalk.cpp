@@ -30,6 +30,10 @@ bool RecordedWalk::Covers(const TrackedBroadphase& broadphase, const btVector3& 
 }
 
 void RecordedWalk::AabbTest(const btVector3& low, const btVector3& high, btBroadphaseAabbCallback& callback) const {
+  if (low == m_low && high == m_high) {  // the walk's own box: every leaf it reached
+    for (const Leaf& leaf : m_leaves) callback.process(leaf.proxy);
+    return;
+  }
   const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
   for (const Leaf& leaf : m_leaves)
     if (Intersect(leaf.volume, bounds)) callback.process(leaf.proxy);

@@ -206,6 +206,7 @@ TEST_F(SharedOverlapWalkTest, ABodyAndItsTriggerFindWhatTheirOwnWalksFind) {
             glm::vec3(0.3f, 1.6f, 0.3f));
   }
   std::vector<engine::Collider*> moving;
+  engine::CapsuleCollider* rebuilt = nullptr;
   for (int i = 0; i < 5; ++i) {
     TestRider& rider = MakeRider("Rider" + std::to_string(i), glm::vec3(-1.2f + 0.6f * i, 0.08f, 0.5f * i));
     rider.velocity = glm::vec3(0.3f - 0.15f * i, 0.0f, 4.0f + 0.5f * i);
@@ -216,10 +217,17 @@ TEST_F(SharedOverlapWalkTest, ABodyAndItsTriggerFindWhatTheirOwnWalksFind) {
     trigger->SetHeight(2.0f);
     moving.push_back(rider.body);
     moving.push_back(trigger);
+    rebuilt = trigger;
   }
   const std::uint64_t sharedBefore = Physics().QueryCounts().sharedWalkOverlapTests;
   std::size_t pairsSeen = 0;
   for (int step = 0; step < 60; ++step) {
+    if (step == 30) {
+      // Leaving the world and coming back (as a collider turned solid and back does) keeps the
+      // object's colliders together.
+      rebuilt->SetIsTrigger(false);
+      rebuilt->SetIsTrigger(true);
+    }
     Step();
     std::vector<engine::TriggerTracker::Pair> exact, bullet, pairs;
     for (engine::Collider* collider : moving) {
