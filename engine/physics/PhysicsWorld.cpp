@@ -50,7 +50,7 @@ struct ColliderProxy {
   int dirtySlot = -1;  // in the list of what moved or changed since its trigger overlaps were tested
   int pendingSlot = -1;  // in what is still to enter the broadphase
   int sharedWalk = -1;   // the walk its trigger overlap test shares with its object's others
-  ColliderProxy* nextOnObject = this;  // the object's colliders in a ring
+  ColliderProxy* nextOnObject = this;  // the object's colliders in a ring: those that can share a walk
   std::size_t slot = 0;
 };
 
@@ -1130,10 +1130,11 @@ bool PhysicsWorld::Impl::TestsOverlaps(const ColliderProxy& proxy) const {
   return !proxy.body && (proxy.trigger || proxy.bodySide || bodyTriggers != 0);
 }
 
+constexpr std::size_t kSharedWalkLeaves = 128;  // a pack of riders on the road, with room to spare
+
 // A rider's body and its trigger move together and are tested in the same pass, with nothing in
 // the broadphase changing in between: the colliders of one object share one walk, over the union
 // of their boxes, from which each takes its own candidates.
-constexpr std::size_t kSharedWalkLeaves = 128;  // a pack of riders on the road, with room to spare
 
 void PhysicsWorld::Impl::ShareOverlapWalks() {
   sharedWalkCount = 0;
@@ -1172,7 +1173,8 @@ void PhysicsWorld::Impl::QueryTriggers(std::vector<TriggerTracker::Pair>& out) {
     }
     if (!TestsOverlaps(*proxy)) continue;
     requeried.push_back(proxy->id);
-    const RecordedWalk* shared = proxy->sharedWalk >= 0 ? &sharedWalks[static_cast<std::size_t>(proxy->sharedWalk)] : nullptr;
+    const RecordedWalk* shared =
+        proxy->sharedWalk >= 0 ? &sharedWalks[static_cast<std::size_t>(proxy->sharedWalk)] : nullptr;
     proxy->sharedWalk = -1;
     QueryOverlaps(*proxy->standalone, proxy->object, proxy->layer, proxy->trigger, proxy->bodySide, out, true, shared);
   }
@@ -1318,7 +1320,8 @@ bool PhysicsWorld::SweepShape(Collider& collider, const glm::vec3& from, const g
     sweptLow += castLow;
     sweptHigh += castHigh;
     Impl& impl = *m_impl;
-    if (impl.moveRegion == &self && impl.regionRevision == impl.broadphase.Revision() && sweptLow.x() >= impl.regionLow.x() && sweptLow.y() >= impl.regionLow.y() &&
+    if (impl.moveRegion == &self && impl.regionRevision == impl.broadphase.Revision() &&
+        sweptLow.x() >= impl.regionLow.x() && sweptLow.y() >= impl.regionLow.y() &&
         sweptLow.z() >= impl.regionLow.z() && sweptHigh.x() <= impl.regionHigh.x() &&
         sweptHigh.y() <= impl.regionHigh.y() && sweptHigh.z() <= impl.regionHigh.z()) {
       // The broadphase's own test of each leaf on the path, over the leaves of the region, which

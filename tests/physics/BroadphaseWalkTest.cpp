@@ -172,7 +172,8 @@ TEST(RayWalkTest, OffersWhatBulletsRayWalkOffersInItsOrder) {
   std::uniform_real_distribution<float> x(-3.0f, 3.0f), y(-1.0f, 2.0f), z(-1.0f, 41.0f), step(-0.6f, 0.6f);
   for (int i = 0; i < 200; ++i) {
     const btVector3 from(x(random), y(random), z(random));
-    rays.push_back({"random", from, from + btVector3(step(random), step(random), step(random)) * (i % 4 == 0 ? 20 : 1)});
+    const btScalar length = i % 4 == 0 ? 20 : 1;  // a quarter of them long
+    rays.push_back({"random", from, from + btVector3(step(random), step(random), step(random)) * length});
   }
   std::size_t offered = 0;
   for (const Ray& ray : rays) {
