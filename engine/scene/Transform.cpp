@@ -176,27 +176,24 @@ glm::vec3 Transform::LossyScale() const {
 
 glm::vec3 Transform::EulerAngles() const { return glm::degrees(glm::eulerAngles(Rotation())); }
 
-void Transform::SetPosition(const glm::vec3& position) {
+glm::vec3 Transform::ToLocalPosition(const glm::vec3& position) const {
   const Transform* parent = GetParent();
-  SetLocalPosition(parent ? glm::vec3(glm::inverse(parent->LocalToWorldMatrix()) * glm::vec4(position, 1.0f)) : position);
+  return parent ? parent->InverseTransformPoint(position) : position;
 }
 
-void Transform::SetRotation(const glm::quat& rotation) {
+glm::quat Transform::ToLocalRotation(const glm::quat& rotation) const {
   const Transform* parent = GetParent();
-  SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * rotation : rotation);
+  return parent ? glm::inverse(parent->Rotation()) * rotation : rotation;
 }
+
+void Transform::SetPosition(const glm::vec3& position) { SetLocalPosition(ToLocalPosition(position)); }
+
+void Transform::SetRotation(const glm::quat& rotation) { SetLocalRotation(ToLocalRotation(rotation)); }
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(glm::quat(glm::radians(degrees))); }
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
-  if (const Transform* parent = GetParent()) {
-    m_localPosition = glm::vec3(glm::inverse(parent->LocalToWorldMatrix()) * glm::vec4(position, 1.0f));
-    m_localRotation = glm::inverse(parent->Rotation()) * rotation;
-  } else {
-    m_localPosition = position;
-    m_localRotation = rotation;
-  }
-  MarkDirty();
+  SetLocalPositionAndRotation(ToLocalPosition(position), ToLocalRotation(rotation));
 }
 
 void Transform::SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {

@@ -83,6 +83,9 @@ class Transform {
   friend class GameObject;
   friend class GameObjectCloner;
   friend class World;
+  // A world pose in the parent's frame: what the world setters store.
+  glm::vec3 ToLocalPosition(const glm::vec3& position) const;
+  glm::quat ToLocalRotation(const glm::quat& rotation) const;
   void MarkDirty();
   void NoteChanged();  // to the watcher: a change that is not a pose change
   void ClearWalked() const;  // here and on the ancestors that have it
