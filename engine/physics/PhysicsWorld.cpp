@@ -1135,7 +1135,6 @@ constexpr std::size_t kSharedWalkLeaves = 128;  // a pack of riders on the road,
 // A rider's body and its trigger move together and are tested in the same pass, with nothing in
 // the broadphase changing in between: the colliders of one object share one walk, over the union
 // of their boxes, from which each takes its own candidates.
-
 void PhysicsWorld::Impl::ShareOverlapWalks() {
   sharedWalkCount = 0;
   for (ColliderProxy* proxy : dirtyColliders) {
@@ -1321,9 +1320,7 @@ bool PhysicsWorld::SweepShape(Collider& collider, const glm::vec3& from, const g
     sweptHigh += castHigh;
     Impl& impl = *m_impl;
     if (impl.moveRegion == &self && impl.regionRevision == impl.broadphase.Revision() &&
-        sweptLow.x() >= impl.regionLow.x() && sweptLow.y() >= impl.regionLow.y() &&
-        sweptLow.z() >= impl.regionLow.z() && sweptHigh.x() <= impl.regionHigh.x() &&
-        sweptHigh.y() <= impl.regionHigh.y() && sweptHigh.z() <= impl.regionHigh.z()) {
+        btDbvtVolume::FromMM(impl.regionLow, impl.regionHigh).Contain(btDbvtVolume::FromMM(sweptLow, sweptHigh))) {
       // The broadphase's own test of each leaf on the path, over the leaves of the region, which
       // were gathered in the order the broadphase walks them: the same candidates, in the same order.
       ++impl.counts.regionSweeps;

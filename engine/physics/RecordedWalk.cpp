@@ -16,21 +16,19 @@ void RecordedWalk::Record(const TrackedBroadphase& broadphase, const btVector3& 
   // Both trees, in the order the broadphase's own box test walks them.
   const btDbvtVolume bounds = btDbvtVolume::FromMM(low, high);
   for (const btDbvt& tree : broadphase.m_sets) tree.collideTV(tree.m_root, bounds, recorder);
-  m_low = low;
-  m_high = high;
+  m_bounds = bounds;
   m_broadphase = &broadphase;
   m_revision = broadphase.Revision();
   m_recorded = true;
 }
 
 bool RecordedWalk::Covers(const TrackedBroadphase& broadphase, const btVector3& low, const btVector3& high) const {
-  return m_recorded && m_broadphase == &broadphase && m_revision == broadphase.Revision() && low.x() >= m_low.x() &&
-         low.y() >= m_low.y() && low.z() >= m_low.z() && high.x() <= m_high.x() && high.y() <= m_high.y() &&
-         high.z() <= m_high.z();
+  return m_recorded && m_broadphase == &broadphase && m_revision == broadphase.Revision() &&
+         m_bounds.Contain(btDbvtVolume::FromMM(low, high));
 }
 
 void RecordedWalk::AabbTest(const btVector3& low, const btVector3& high, btBroadphaseAabbCallback& callback) const {
-  if (low == m_low && high == m_high) {  // the walk's own box: every leaf it reached
+  if (low == m_bounds.Mins() && high == m_bounds.Maxs()) {  // the walk's own box: every leaf it reached
     for (const Leaf& leaf : m_leaves) callback.process(leaf.proxy);
     return;
   }

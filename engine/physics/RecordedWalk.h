@@ -33,8 +33,7 @@ class RecordedWalk {
 
  private:
   std::vector<Leaf> m_leaves;
-  btVector3 m_low{0, 0, 0};
-  btVector3 m_high{0, 0, 0};
+  btDbvtVolume m_bounds = btDbvtVolume::FromMM(btVector3(0, 0, 0), btVector3(0, 0, 0));
   const TrackedBroadphase* m_broadphase = nullptr;
   std::uint64_t m_revision = 0;
   bool m_recorded = false;
